@@ -1,0 +1,1 @@
+// match.cpp -- the games loop (being written).

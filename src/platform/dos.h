@@ -1,0 +1,20 @@
+// dos.h -- the clock, the file search, the data directory and the random source.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
+// Uniform integer 0..n - 1; 0 for n = 0.
+uint16_t RANDOM(uint16_t n);
+// Seeds the generator from the clock.
+void RANDOMIZE();
+
+namespace rf {
+void seed_random(uint32_t seed);
+// Where the game finds its data files: the data directory (the current directory unless
+// the runner names another) joined with name.
+std::string data_path(const std::string& name);
+void set_data_dir(const std::string& dir);
+// True when a directory entry of that name exists (any kind: read-only, hidden, a folder).
+bool file_found(const std::string& path);
+}  // namespace rf

@@ -1,0 +1,65 @@
+// graph.h -- the BGI-style raster: a 640 x 480 screen of colour indices 0..15 with
+// viewports, lines, circles, bars, polygons, flood fill, the 8 x 8 font and saved rectangles.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Result codes of INITGRAPH / GRAPHRESULT.
+constexpr int16_t GROK = 0;
+constexpr int16_t GRNOINITGRAPH = -1;
+
+// Put modes of PUTIMAGE.
+constexpr uint8_t COPYPUT = 0, XORPUT = 1, ORPUT = 2, ANDPUT = 3, NOTPUT = 4;
+// Fill patterns the game uses.
+constexpr uint16_t EMPTYFILL = 0, SOLIDFILL = 1, LTSLASHFILL = 3;
+
+struct VIEWPORTTYPE { int16_t X1, Y1, X2, Y2; bool CLIP; };
+struct FILLSETTINGSTYPE { uint16_t PATTERN; uint16_t COLOR; };
+struct TEXTSETTINGSTYPE { uint16_t FONT, DIRECTION, CHARSIZE, HORIZ, VERT; };
+struct POINTTYPE { int16_t X, Y; };
+
+void INITGRAPH(int16_t& driver, int16_t& mode, const std::string& path);
+int16_t GRAPHRESULT();
+void RESTORECRTMODE();
+int16_t GETMAXX();
+int16_t GETMAXY();
+uint16_t GETMAXCOLOR();
+
+void SETVIEWPORT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip);
+void GETVIEWSETTINGS(VIEWPORTTYPE& vp);
+void CLEARDEVICE();
+void SETCOLOR(uint16_t c);
+uint16_t GETCOLOR();
+void SETFILLSTYLE(uint16_t pattern, uint16_t color);
+void GETFILLSETTINGS(FILLSETTINGSTYPE& fs);
+
+void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void CIRCLE(int16_t x, int16_t y, uint16_t r);
+void PUTPIXEL(int16_t x, int16_t y, uint16_t c);
+uint16_t GETPIXEL(int16_t x, int16_t y);
+void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top);
+void FILLPOLY(uint16_t n, const POINTTYPE* points);
+void FLOODFILL(int16_t x, int16_t y, uint16_t border);
+
+void SETTEXTSTYLE(uint16_t font, uint16_t direction, uint16_t size);
+void GETTEXTSETTINGS(TEXTSETTINGSTYPE& ts);
+void OUTTEXTXY(int16_t x, int16_t y, const std::string& s);
+
+// Saved rectangles: 6-byte header (width - 1, height - 1, 0; little-endian words), then per
+// pixel row four bit planes of (width + 7) div 8 bytes, plane k holding bit k of the colour.
+uint16_t IMAGESIZE(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// Refuses (writes nothing) when IMAGESIZE of the rectangle is 0.
+void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer);
+void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode);
+
+namespace rf {
+constexpr int SCREEN_W = 640, SCREEN_H = 480;
+// The screen itself: row-major colour indices. Backends present it; tests read it.
+uint8_t* framebuffer();
+// Bumped by every drawing operation that may have changed a pixel; backends present
+// when it moves.
+uint64_t frame_version();
+// Back to the state INITGRAPH leaves, screen black (tests call it between cases).
+void reset_raster();
+}  // namespace rf

@@ -1,0 +1,1 @@
+// headless.cpp -- the headless backend (being written).
