@@ -1,0 +1,1 @@
+// sdl_backend.cpp -- the SDL2 backend (being written).
