@@ -1,5 +1,6 @@
 // globals.cpp -- the one definition of every match global, with its start-up value.
 #include "globals.h"
+#include <utility>
 
 GLOBE WORLD;
 rf::Bounded<PLAYERREC, 1, 10> PLAYER;
@@ -43,3 +44,37 @@ uint8_t REF(int16_t X, int16_t Y) {
   if (X < 1 || X > FIELDX || Y < 1 || Y > FIELDY) return 0;
   return WORLD[X][Y];
 }
+
+namespace rf {
+namespace {
+void free_picture(IMAGEPTR& p) {
+  DISPOSEIMAGE(p);
+  p = nullptr;
+}
+}  // namespace
+
+void reset_globals() {
+  for (auto& p : PLAYER) {
+    free_picture(p.PICT);
+    free_picture(p.SITTINGON);
+  }
+  for (auto& w : WEAPON) free_picture(w.ICON);
+  for (auto* p : {&ERASER, &BOITE, &COMPASSPIC, &TANKBLANK}) free_picture(*p);
+  for (auto& set : STEPPING)
+    for (auto& p : set) free_picture(p);
+  WORLD = {};
+  PLAYER = {};
+  WEAPON = {};
+  NUMOPTIONS = NUMWEAPONS = 0;
+  NUMPLAYERS = 2; NUMGAMES = 5; TERRAIN = 1; SOUND_ON = false; E_GROUND = true;
+  E_TANKS = true; CANMOVE = true; SELFDESTRUCT = true; WIND = 1; WALLS = 1;
+  ALL_FIRE_AT_ONCE = false; MODE = 1;
+  GAME = 0; WHO = 1; WINDDX = WINDDY = 0; CHEATING = 0;
+  TIMER1 = TIMER2 = TIMER3 = TIMER4 = 0;
+  COMPASS_INITED = false;
+  NAMESTRING.clear();
+  BX = {{0, 1, 2, 3, 0, 3, 0, 1, 2, 3}};
+  BY = {{0, 0, 0, 0, 1, 1, 2, 2, 2, 2}};
+  WEAPON_PAGE = OPTION_PAGE = 1;
+}
+}  // namespace rf

@@ -104,3 +104,9 @@ inline uint8_t W_LAST() { return static_cast<uint8_t>(NUMWEAPONS - NUMOPTIONS); 
 inline uint8_t OPT_MOVE() { return static_cast<uint8_t>(W_LAST() + 1); }
 inline uint8_t OPT_SHIELD() { return static_cast<uint8_t>(W_LAST() + 2); }
 inline uint8_t OPT_AUTOPILOT() { return static_cast<uint8_t>(W_LAST() + 3); }
+
+namespace rf {
+// Frees the pictures the globals own and puts every match global back to its start-up
+// value (tests call it before each case).
+void reset_globals();
+}  // namespace rf
