@@ -63,8 +63,8 @@ void reset_globals() {
   for (auto& set : STEPPING)
     for (auto& p : set) free_picture(p);
   WORLD = {};
-  PLAYER = {};
-  WEAPON = {};
+  PLAYER = decltype(PLAYER){};
+  WEAPON = decltype(WEAPON){};
   NUMOPTIONS = NUMWEAPONS = 0;
   NUMPLAYERS = 2; NUMGAMES = 5; TERRAIN = 1; SOUND_ON = false; E_GROUND = true;
   E_TANKS = true; CANMOVE = true; SELFDESTRUCT = true; WIND = 1; WALLS = 1;
