@@ -1,5 +1,5 @@
-// random.cpp -- the game's one random source: PCG32 (XSH-RR output of a 64-bit LCG,
-// O'Neill 2014), so one seed gives one game with every compiler and library.
+// random.cpp -- the game's one random source: pcg32 (XSH-RR output of a 64-bit LCG,
+// O'Neill 2014, seeded as pcg32_srandom), so one seed gives one game on every build.
 #include "backend.h"
 #include "dos.h"
 
