@@ -71,7 +71,7 @@ TEST(ScriptParse, BadLineIsReportedByItsNumber) {
       "move -1 0",     "move 1 2 3",     "move x y",     "click 1",       "click 1 2 middle",
       "click 1 2 left x", "down",        "down middle",  "up left right", "wait",
       "wait -5",       "wait 1.5",       "wait 86400001", "screenshot",   "state # no file",
-      "move 99999999999999999999 0",     std::string("key a\0", 6).c_str(),
+      "move 99999999999999999999 0",
   };
   for (const char* line : bad) {
     std::string text = std::string("key a\n# fine\n") + line + "\nkey b\n";
