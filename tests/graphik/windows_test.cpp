@@ -133,7 +133,10 @@ TEST_F(WindowTest, SureDrawsItsQuestionAndPutsTheScreenBack) {
   const Screen expected = drawn_question(before);
   SETTEXTSTYLE(0, 0, 1);
   SETCOLOR(6);
-  snap_when_waiting();
+  hb.call([&] {
+    snap = screen_now();
+    shot("sure_question");
+  }, true);
   hb.key("n");
   EXPECT_FALSE(SURE());
   EXPECT_TRUE(snap == expected);
