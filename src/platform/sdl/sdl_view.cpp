@@ -2,6 +2,7 @@
 #include "sdl_view.h"
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include "graph.h"
 
 namespace rf {
@@ -45,7 +46,7 @@ void window_to_screen(int wx, int wy, int ww, int wh, int dw, int dh, int& sx, i
 void convert_frame(const uint8_t* fb, uint32_t* out, int pitch) {
   for (int y = 0; y < SCREEN_H; ++y) {
     const uint8_t* src = fb + y * SCREEN_W;
-    uint32_t* dst = out + static_cast<ptrdiff_t>(y) * pitch;
+    uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * pitch;
     for (int x = 0; x < SCREEN_W; ++x) dst[x] = PALETTE_ARGB[src[x] & 15];
   }
 }
@@ -81,7 +82,7 @@ void draw_pointer(uint32_t* out, int pitch, int x, int y) {
     for (int col = 0; line[col]; ++col) {
       int px = x + col;
       if (px < 0 || px >= SCREEN_W || line[col] == '.') continue;
-      out[static_cast<ptrdiff_t>(py) * pitch + px] = line[col] == '#' ? PALETTE_ARGB[0] : PALETTE_ARGB[15];
+      out[static_cast<std::ptrdiff_t>(py) * pitch + px] = line[col] == '#' ? PALETTE_ARGB[0] : PALETTE_ARGB[15];
     }
   }
 }
