@@ -217,3 +217,19 @@ TEST_F(ScriptRunner, ExitCodes) {
     }
   }
 }
+
+TEST_F(ScriptRunner, OneSeedGivesTheSameRun) {
+  const char* script = "wait 500\nstate s.json\nscreenshot s.png\n";
+  Outcome a = run_script(dir / "a", script, "--seed 11");
+  Outcome b = run_script(dir / "b", script, "--seed 11");
+  ASSERT_EQ(a.code, 0) << a.err;
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(a.err, b.err);
+  EXPECT_FALSE(slurp(dir / "a" / "s.json").empty());
+  EXPECT_EQ(slurp(dir / "a" / "s.json"), slurp(dir / "b" / "s.json"));
+  EXPECT_EQ(slurp(dir / "a" / "s.png"), slurp(dir / "b" / "s.png"));
+  // and the seed is what picks the game (the tanks stand elsewhere)
+  Outcome c = run_script(dir / "c", script, "--seed 12");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_NE(slurp(dir / "a" / "s.json"), slurp(dir / "c" / "s.json"));
+}
