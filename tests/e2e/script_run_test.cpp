@@ -133,10 +133,11 @@ struct Outcome {
 };
 
 // Runs ridgefire-script on the script text in a fresh directory, data from the build.
-Outcome run_script(const fs::path& dir, const std::string& script, const std::string& options) {
+Outcome run_script(const fs::path& dir, const std::string& script, const std::string& options,
+                   const std::string& data = RF_BINARY_DIR) {
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << script;
-  std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' --dir '" RF_BINARY_DIR
+  std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' --dir '" + data +
                     "' " + options + " run.txt >out.txt 2>err.txt";
   int status = std::system(cmd.c_str());
   Outcome r;
@@ -216,6 +217,13 @@ TEST_F(ScriptRunner, ExitCodes) {
       EXPECT_EQ(r.out, "") << "the game must not have started";
     }
   }
+}
+
+TEST_F(ScriptRunner, AGameThatStopsOnARunTimeErrorStillGetsItsClosingLine) {
+  Outcome r = run_script(dir, "key a\n", "", (dir / "no-data-here").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("data.dat"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual time: "), std::string::npos) << r.err;
 }
 
 TEST_F(ScriptRunner, OneSeedGivesTheSameRun) {
