@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 #include "datafile.h"
@@ -173,7 +174,7 @@ Record title_record(const Record& mask, const Record& red_tank, const Record& cy
   }
   SETCOLOR(12);
   for (int a = 0; a < 360; a += 30) {
-    const double r = a * M_PI / 180;
+    const double r = a * std::numbers::pi / 180;
     LINE(246, 99, static_cast<int16_t>(246 + 9 * std::cos(r)),
          static_cast<int16_t>(99 + 7 * std::sin(r)));
   }
