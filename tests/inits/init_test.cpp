@@ -2,6 +2,7 @@
 // pictures it numbers in pix.dat, the starting tanks and cards, and the shipped data files.
 #include <unistd.h>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -378,6 +379,48 @@ TEST_F(ShippedInitTest, NamesFitThePanels) {
     EXPECT_LE(p, 11u);
     EXPECT_LE(name.size() - p - 1, 11u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// mkassets numbers the pictures by the data.dat it reads: with 3 weapons and 2 options the
+// icons are records 0..5, the options' icons are the movement and shield pictures, and the
+// tank mask is record 22.
+TEST_F(InitTest, PicturesFollowTheCatalogueOfDataDat) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const char* f : {"icons.txt", "tank.txt"})
+    fs::copy_file(fs::path(RF_SOURCE_DIR) / "assets" / f, assets / f);
+  std::ofstream(assets / "data.dat") << "T\n3\n2\n" << std::string(18, '\n');
+  const std::string command = std::string(RF_BINARY_DIR) + "/mkassets " + assets.string() +
+                              " " + dir.string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  write("data.dat", std::string("T\n3\n2\n"));
+  INIT_WEAPONS();
+  ASSERT_EQ(NUMWEAPONS, 5);
+  IMAGEPTR past = RETRIEVE_NEXT_IMAGE("pix.dat", 23);
+  EXPECT_EQ(width_of(past), 2);  // exactly 5 + 18 records: the 24th is the placeholder
+  DISPOSEIMAGE(past);
+
+  // The same pictures as in the shipped archive, where the weapons run to 23.
+  const uint8_t shipped_of[] = {0, 1, 2, 3, 24, 25};  // none, weapons 1..3, options 1, 2
+  for (int i = 0; i <= 5; ++i) {
+    rf::set_data_dir(RF_BINARY_DIR);
+    IMAGEPTR shipped = RETRIEVE_NEXT_IMAGE("pix.dat", shipped_of[i]);
+    rf::set_data_dir(dir.string());
+    EXPECT_EQ(std::vector<uint8_t>(WEAPON[i].ICON->IMAGE, WEAPON[i].ICON->IMAGE + 346),
+              std::vector<uint8_t>(shipped->IMAGE, shipped->IMAGE + 346))
+        << "icon " << i;
+    DISPOSEIMAGE(shipped);
+  }
+  EXPECT_EQ(width_of(TANKBLANK), 16);
+  rf::set_data_dir(RF_BINARY_DIR);
+  IMAGEPTR shipped_mask = RETRIEVE_NEXT_IMAGE("pix.dat", 26 + 17);
+  EXPECT_TRUE(std::equal(TANKBLANK->IMAGE, TANKBLANK->IMAGE + TANKBLANK->SIZE,
+                         shipped_mask->IMAGE));
+  DISPOSEIMAGE(shipped_mask);
 }
 
 }  // namespace
