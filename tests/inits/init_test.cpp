@@ -231,7 +231,7 @@ TEST_F(InitTest, MissingDataFileEndsTheProgramWithCodeTwo) {
   rf::set_stop_hook(nullptr);
   EXPECT_EXIT(INIT_WEAPONS(), ::testing::ExitedWithCode(2), "ridgefire: data.dat: not found");
   fs::create_directory(dir / "data.dat");
-  EXPECT_EXIT(INIT_WEAPONS(), ::testing::ExitedWithCode(5), "data.dat: cannot be opened");
+  EXPECT_EXIT(INIT_WEAPONS(), ::testing::ExitedWithCode(2), "data.dat: cannot be opened");
 }
 
 // Start-up from the data files the build makes.
