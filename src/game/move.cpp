@@ -1,5 +1,4 @@
-// move.cpp -- a tank walking to neighbouring cells.
+// move.cpp -- tank movement (being written).
 #include "move.h"
 
 void MOVE() {}  // stand-in until the real one lands
-void MOVETANKTO(uint8_t, uint8_t) {}  // stand-in until the real one lands

@@ -1,7 +1,7 @@
 // settings.cpp -- the settings screens before the match and the rules menu during it.
+// stand-in until the real one lands: the settings are confirmed at once, as they stand.
 #include "settings.h"
 
-// stand-in until the real one lands
 void INIT_MENU_DATA() {}
 void DISPLAY(uint8_t) {}
 bool SETTINGS() { return true; }
