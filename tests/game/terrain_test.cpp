@@ -12,6 +12,7 @@
 #include "graph.h"
 #include "headless_fixture.h"
 #include "images.h"
+#include "init.h"
 #include "panels.h"
 #include "terrain.h"
 
@@ -237,28 +238,31 @@ TEST_F(TerrainTest, FirstScreenShowsTheGamesWindOnTheCompass) {
 }
 
 TEST_F(TerrainTest, FirstScreenOfEveryTerrainAndMode) {
-  // Hand-made pictures: a yellow tank over a mask that blanks its square, a marker, icons.
-  TANKBLANK = block(0);
+  // The game's own catalogue and pictures when the build has made them, so the pictures
+  // under build/shots show what a player sees; hand-made ones otherwise.
+  rf::set_data_dir(RF_BINARY_DIR);
+  if (rf::file_found(rf::data_path("pix.dat")) && rf::file_found(rf::data_path("data.dat"))) {
+    INIT_WEAPONS();
+  } else {
+    TANKBLANK = block(0);
+    for (int i = 1; i <= 10; ++i) PLAYER[i].PICT = block(static_cast<uint8_t>(8 + i % 8));
+    NUMWEAPONS = 3;
+    NUMOPTIONS = 2;
+    const char* names[] = {"Nothing", "Pea Shooter", "Walker", "Bubble Shield"};
+    for (int i = 0; i <= 3; ++i) {
+      WEAPON[i].IDENT = names[i];
+      WEAPON[i].ICON = block(static_cast<uint8_t>(2 + i), 33, 17);
+      WEAPON[i].ICH = static_cast<uint8_t>(i);
+    }
+  }
   SETVIEWPORT(0, 0, 639, 479, true);
   SETCOLOR(15);
   SQUARE(0, 0, 15, 15);
   BOITE = GET_IMAGE(0, 0, 15, 15);
-  SETCOLOR(0);
-  SQUARE(0, 0, 15, 15);
-  SETCOLOR(15);
   NUMPLAYERS = 6;
   for (int i = 1; i <= 10; ++i) {
-    PLAYER[i].PICT = block(static_cast<uint8_t>(8 + i % 8));
     PLAYER[i].NAME = "Tank " + std::to_string(i);
     PLAYER[i].OWNS[1] = 100;
-  }
-  NUMWEAPONS = 3;
-  NUMOPTIONS = 2;
-  const char* names[] = {"Nothing", "Pea Shooter", "Walker", "Bubble Shield"};
-  for (int i = 0; i <= 3; ++i) {
-    WEAPON[i].IDENT = names[i];
-    WEAPON[i].ICON = block(static_cast<uint8_t>(2 + i), 33, 17);
-    WEAPON[i].ICH = static_cast<uint8_t>(i);
   }
   WIND = 2;
   const char* terrain_name[] = {"", "flat", "bumpy", "rocky", "hellish"};
@@ -270,7 +274,7 @@ TEST_F(TerrainTest, FirstScreenOfEveryTerrainAndMode) {
       SETCOLOR(15);
       INIT_GAME();
       SHOW_PLAYER();
-      // Whatever the mode, the three frames meet where the layout puts them.
+      // Whatever the mode, the frames meet where the layout puts them.
       EXPECT_EQ(pixel(0, 0), 15);
       EXPECT_EQ(pixel(160, 127), 15);
       EXPECT_EQ(pixel(160, 479), 15);
