@@ -61,6 +61,7 @@ protected:
     SETFILLSTYLE(SOLIDFILL, colour);
     BAR(0, 0, 32, 16);
     WEAPON[i].IDENT = name;
+    DISPOSEIMAGE(WEAPON[i].ICON);
     WEAPON[i].ICON = GET_IMAGE(0, 0, 32, 16);
     WEAPON[i].ICH = static_cast<uint8_t>(i);
     SETFILLSTYLE(SOLIDFILL, 0);
