@@ -190,7 +190,7 @@ MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
 
   INIT_PLAYERS();
   NUMPLAYERS = static_cast<uint8_t>(natures.size());
-  for (int i = 1; i <= NUMPLAYERS; ++i) PLAYER[i].NATURE = natures[i - 1];
+  for (size_t i = 0; i < natures.size(); ++i) PLAYER[static_cast<long>(i) + 1].NATURE = natures[i];
   NUMGAMES = rules.games;
   TERRAIN = rules.terrain;
   WALLS = rules.walls;
