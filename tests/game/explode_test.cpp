@@ -8,6 +8,7 @@
 #include "damage.h"
 #include "draw.h"
 #include "explode.h"
+#include "field.h"
 
 namespace rf {
 namespace {

@@ -70,9 +70,9 @@ TEST_F(Fire, StockUsedUpByOneShot) {
     const uint64_t t0 = hb.now();
     FIRE();
     EXPECT_EQ(hb.now() > t0, c.fires);
-    if (!c.fires) EXPECT_EQ(screen(), before);  // not even a redraw
+    if (!c.fires) { EXPECT_EQ(screen(), before); }  // not even a redraw
     EXPECT_EQ(P.OWNS[1], c.weapons_after);
-    if (c.optsel) EXPECT_EQ(P.OWNS[c.optsel], c.options_after);
+    if (c.optsel) { EXPECT_EQ(P.OWNS[c.optsel], c.options_after); }
     EXPECT_EQ(P.SEL, c.sel_after);
     EXPECT_EQ(P.OPTSEL, c.optsel_after);
     EXPECT_EQ(P.OWNS[0], 1);

@@ -66,8 +66,8 @@ TEST_F(Shot, StraightUpComesBackOnTheShooter) {
     SETUP_SHOT(1, s);
     const int steps = fly(s);
     // Below 30 units a step it is still at the tank's level after its first move.
-    if (power == 200) EXPECT_EQ(steps, 1);
-    if (power == 500) EXPECT_GT(steps, 70);
+    if (power == 200) { EXPECT_EQ(steps, 1); }
+    if (power == 500) { EXPECT_GT(steps, 70); }
     EXPECT_EQ(s.HIT, 1);
     EXPECT_EQ(s.X, 800);
     EXPECT_EQ(s.Y, 800);
@@ -211,7 +211,7 @@ TEST_F(Shot, BurstingWeaponsFiredLevelBurstOnTheirFirstStep) {
     SETUP_SHOT(1, s);
     const bool done = FIRING_STEP(s, false);
     EXPECT_EQ(done, w != 1);
-    if (done) EXPECT_EQ(s.HIT, 3);
+    if (done) { EXPECT_EQ(s.HIT, 3); }
   }
 }
 
