@@ -45,6 +45,7 @@ protected:
     TANKBLANK = GET_IMAGE(0, 0, 15, 15);
     SETFILLSTYLE(SOLIDFILL, 15);
     SETCOLOR(15);
+    SETTEXTSTYLE(0, 0, 2);
   }
 
   void TearDown() override {
