@@ -317,5 +317,39 @@ TEST_F(Shot, EachKindOfFlightAgainstEachWall) {
   }
 }
 
+struct ImpactCase {
+  uint8_t what;
+  uint64_t ms;      // animation, the wait before a redraw, a destroyed tank's explosion
+  int damage;       // to the tank on the neighbouring cell
+  uint8_t centre;   // height of the impact cell afterwards
+};
+
+// A shell of each weapon meeting flat ground of height 3 on cell (10, 10), with a tank on
+// (11, 10), the ground rule off and the tank rule on, in the single-tank sequence.
+TEST_F(Shot, ImpactByWeapon) {
+  const ImpactCase cases[] = {
+      {1, 100 + 500, 20, 3},         {2, 200 + 500, 40, 3},  {3, 300 + 500, 60, 3},
+      {4, 330 + 500, 80, 3},         {5, 410 + 500 + 170, 100, 3},
+      {10, 100, 20, 3},              {11, 100, 20, 3},       {12, 100, 20, 3},
+      {23, 100, 20, 3},              {20, 410 + 170, 100, 3},
+      {13, 400 + 500, 40, 1},        {14, 600 + 500, 60, 1}, {15, 800 + 500, 80, 1},
+      {16, 500, 0, 5},               {17, 500, 0, 6},        {18, 500, 0, 6},
+      {19, 100 + 500, 20, 3},        {21, 100 + 500, 20, 3},
+      {22, 0, 0, 1},                 {24, 0, 0, 3},
+  };
+  E_GROUND = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.what));
+    flat(3);
+    place(2, 11, 10);
+    SHOTREC s = shell(c.what, 800, 800, 250, 0, 0, 0);
+    const uint64_t t0 = hb.now();
+    EXPECT_TRUE(FIRING_STEP(s, true));
+    EXPECT_EQ(hb.now() - t0, c.ms);
+    EXPECT_EQ(100 - PLAYER[2].MEN, std::min(100, c.damage));
+    EXPECT_EQ(WORLD[10][10], c.centre);
+  }
+}
+
 }  // namespace
 }  // namespace rf
