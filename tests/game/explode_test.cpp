@@ -169,6 +169,20 @@ TEST_F(Explode, ShieldFlickerCyclesThroughPlayers231) {
   EXPECT_EQ(seen, (std::vector<int>{10, 11, 9, 10}));
 }
 
+TEST_F(Explode, ShieldFlashStaysInTheFieldAfterASelfHit) {
+  // The blast first hurts its own shooter, which leaves the whole screen selected, then
+  // reaches a shielded neighbour.
+  place(1, 10, 10);
+  place(2, 11, 10);
+  PLAYER[2].OWNS[SHIELD_OPT] = 1;
+  EXPLODEAT(80, 80, 8, 1, 3, 2, false, false, false);
+  EXPECT_EQ(PLAYER[1].MEN, 70);
+  EXPECT_EQ(PLAYER[2].OWNS[SHIELD_OPT], 0);
+  const int px = FX(11, 10), py = FY(10, 0);
+  EXPECT_EQ(pixel(168 + px - 4, 8 + py - 4), 10);
+  EXPECT_EQ(count_colour(10, px - 9, py - 17, px + 7, py - 1), 0);
+}
+
 TEST_F(Explode, SelfHitRewritesTheMenFigure) {
   // The panel as it stood: the figure in light red on line 4 of the small text.
   SETTEXTSTYLE(0, 0, 1);

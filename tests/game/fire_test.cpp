@@ -110,6 +110,9 @@ TEST_F(Fire, SplittingShellRedrawsOnceAfterItsLastWarhead) {
   PLAYER[1].OWNS[12] = 1;
   FIRE();
   EXPECT_LT(longest_silence(), 500u);  // no explosion waited to redraw
+  // The warheads' steps: 110 Hz before and 200 Hz after each.
+  const auto t = tones();
+  EXPECT_GE(std::count(t.begin(), t.end(), 200), 8 * 20);
   EXPECT_TRUE(field_is_fresh());
   int lowered = 0;
   for (int x = 1; x <= 19; ++x)
@@ -182,6 +185,13 @@ TEST_F(Fire, AllAtOnceStepsTheShotsInPlayerOrder) {
   aim(3, 90, 0, 125);
   for (uint8_t i = 1; i <= 3; ++i) PLAYER[i].SEL = 19, PLAYER[i].OWNS[19] = 2;
   FIRE_ALL();
+  // A pass: 110 Hz before and 220 Hz after each step; silence and 20 ms at its end.
+  const auto t = tones();
+  ASSERT_GE(t.size(), 11u);
+  EXPECT_EQ(std::vector<uint16_t>(t.begin(), t.begin() + 11),
+            (std::vector<uint16_t>{110, 220, 0, 110, 220, 0, 110, 0, 220, 0, 110}));
+  EXPECT_EQ(hb.speaker_log()[7].t_ms, 0u);
+  EXPECT_EQ(hb.speaker_log()[8].t_ms, 20u);
   EXPECT_FALSE(PLAYER[4].ACTIVE);
   EXPECT_EQ(PLAYER[1].SCORE, 200 + 5000);
   EXPECT_LT(PLAYER[2].SCORE, 5000);
