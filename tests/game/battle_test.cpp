@@ -36,9 +36,9 @@ TEST_P(Battle, ComputersPlayAGameToItsEnd) {
   }
   GAME = 1;
   INIT_GAME();
-  int32_t men_before = 0;
-  for (uint8_t i = 1; i <= NUMPLAYERS; ++i) men_before += PLAYER[i].MEN;
+  const uint64_t start = hb.now();
   MAIN_GAME();
+  RecordProperty("virtual_ms", std::to_string(hb.now() - start));
 
   int left = 0, used = 0;
   int32_t earned = 0;
