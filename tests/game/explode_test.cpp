@@ -88,13 +88,15 @@ TEST_F(Explode, ReachAndDamage) {
     for (int d = 0; d <= 6; ++d) {
       for (bool tanks : {false, true}) {
         if (tanks && d == 0) continue;  // the direct hit is tested on its own
-        SCOPED_TRACE(testing::Message() << "radius " << int(r) << " distance " << d << " tanks " << tanks);
+        SCOPED_TRACE(testing::Message() << "radius " << int(r) << " distance " << d
+                                        << " tanks " << tanks);
         place(2, 10, 10);
         PLAYER[1].SCORE = 0;
         EXPLODEAT(80, static_cast<int16_t>(80 + 8 * d), 8, 1, 3, r, false, tanks, false);
         int32_t earned = PLAYER[1].SCORE;
         if (!PLAYER[2].ACTIVE) earned -= 5000;
-        const int expect = d < static_cast<int>(single[r].size()) ? single[r][d] * (tanks ? 2 : 1) : 0;
+        const int rate = tanks ? 2 : 1;
+        const int expect = d < static_cast<int>(single[r].size()) ? single[r][d] * rate : 0;
         EXPECT_EQ(earned, 10 * expect);
         EXPECT_EQ(PLAYER[2].MEN, std::max(0, 100 - expect));
       }

@@ -26,7 +26,8 @@ protected:
   uint64_t longest_silence() const {
     uint64_t longest = 0;
     const auto& log = hb.speaker_log();
-    for (size_t i = 1; i < log.size(); ++i) longest = std::max(longest, log[i].t_ms - log[i - 1].t_ms);
+    for (size_t i = 1; i < log.size(); ++i)
+      longest = std::max(longest, log[i].t_ms - log[i - 1].t_ms);
     if (!log.empty()) longest = std::max(longest, hb.now() - log.back().t_ms);
     return longest;
   }
@@ -97,7 +98,8 @@ TEST_F(Fire, EachStepSoundsTwoTones) {
   const auto& log = hb.speaker_log();
   ASSERT_GE(log.size(), 6u);
   const std::vector<Tone> first(log.begin(), log.begin() + 6);
-  EXPECT_EQ(first, (std::vector<Tone>{{0, 110}, {20, 256}, {40, 0}, {40, 110}, {60, 261}, {80, 0}}));
+  EXPECT_EQ(first,
+            (std::vector<Tone>{{0, 110}, {20, 256}, {40, 0}, {40, 110}, {60, 261}, {80, 0}}));
   // One explosion that redraws the field after its wait.
   EXPECT_GE(longest_silence(), 500u);
   EXPECT_TRUE(field_is_fresh());

@@ -32,7 +32,8 @@ TEST_F(Shot, LaunchRoundsEachComponentAndOffsetsFastShots) {
   PLAYER[1].SEL = 4;
   PLAYER[1].OPTSEL = SHIELD_OPT;
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "turn " << c.turn << " lift " << c.lift << " power " << c.power);
+    SCOPED_TRACE(testing::Message() << "turn " << c.turn << " lift " << c.lift
+                                    << " power " << c.power);
     aim(1, c.turn, c.lift, c.power);
     SHOTREC s{};
     s.HIT = 9;

@@ -20,7 +20,8 @@ protected:
     INIT_WEAPONS();
     // A valley between two ridges.
     for (int x = 1; x <= 19; ++x)
-      for (int y = 1; y <= 19; ++y) WORLD[x][y] = static_cast<uint8_t>(std::min(6, 1 + std::abs(x - 10) / 2 + (y < 5)));
+      for (int y = 1; y <= 19; ++y)
+        WORLD[x][y] = static_cast<uint8_t>(std::min(6, 1 + std::abs(x - 10) / 2 + (y < 5)));
     NUMPLAYERS = 3;
     place(1, 4, 12);
     place(2, 15, 8);
