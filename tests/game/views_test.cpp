@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "arena.h"
+#include "damage.h"
 #include "explode.h"
 #include "field.h"
 #include "fire.h"
@@ -94,6 +95,18 @@ TEST_F(Views, Mound) {
   FILLIN(wx(10), wx(10), 8 * 1, 6);
   EXPECT_TRUE(shot("mound"));
   EXPECT_EQ(WORLD[10][10], 6);
+}
+
+TEST_F(Views, SelfHitFigureMatchesThePanel) {
+  HURT(1, 1, 30);
+  std::vector<uint8_t> box;
+  for (int y = 143; y <= 239; ++y)
+    for (int x = 7; x <= 151; ++x) box.push_back(pixel(x, y));
+  SHOW_PLAYER();
+  std::vector<uint8_t> fresh;
+  for (int y = 143; y <= 239; ++y)
+    for (int x = 7; x <= 151; ++x) fresh.push_back(pixel(x, y));
+  EXPECT_EQ(box, fresh);
 }
 
 }  // namespace
