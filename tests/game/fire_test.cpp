@@ -196,8 +196,10 @@ TEST_F(Fire, AllAtOnceStepsTheShotsInPlayerOrder) {
   EXPECT_EQ(hb.speaker_log()[8].t_ms, 20u);
   EXPECT_FALSE(PLAYER[4].ACTIVE);
   EXPECT_EQ(PLAYER[1].SCORE, 200 + 5000);
-  EXPECT_LT(PLAYER[2].SCORE, 5000);
-  EXPECT_LT(PLAYER[3].SCORE, 5000);
+  // The later shells fly on through the wreck; one of them reaches tank 3 further on.
+  EXPECT_EQ(PLAYER[2].SCORE, 200);
+  EXPECT_EQ(PLAYER[3].SCORE, 0);
+  EXPECT_EQ(PLAYER[3].MEN, 80);
   for (uint8_t i = 1; i <= 3; ++i) EXPECT_EQ(PLAYER[i].OWNS[19], 1);
   EXPECT_EQ(PLAYER[4].OWNS[1], 100);
   EXPECT_LT(longest_silence(), 500u);  // no explosion redraws on its own
