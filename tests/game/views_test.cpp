@@ -109,5 +109,19 @@ TEST_F(Views, SelfHitFigureMatchesThePanel) {
   EXPECT_EQ(box, fresh);
 }
 
+TEST_F(Views, WarheadsInFlight) {
+  aim(1, 80, 60, 300);
+  PLAYER[1].SEL = 12;
+  PLAYER[1].OWNS[12] = 1;
+  int white = 0;
+  // The parent bursts on its 22nd step; its warheads then fall for about 20 passes.
+  hb.call([&] {
+    white = count_colour(15, 168, 8, 632, 472);
+    EXPECT_TRUE(shot("warheads_in_flight"));
+  }, false, 22 * 40 + 100 + 12 * 20);
+  FIRE();
+  EXPECT_GT(white, 8 * 6);  // eight markers
+}
+
 }  // namespace
 }  // namespace rf
