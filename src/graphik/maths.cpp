@@ -1,5 +1,6 @@
 // maths.cpp -- the geometry functions, with their rounding as the game relies on it.
 #include "maths.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,23 +14,34 @@ int32_t clamp_to_int(double x) {
 }
 }  // namespace
 
-int32_t round_half_away(double x) {
-  return clamp_to_int(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5));
-}
+// std::round rounds halves away from zero exactly; floor(x + 0.5) would round the largest
+// double below 0.5 up to 1.
+int32_t round_half_away(double x) { return clamp_to_int(std::round(x)); }
 int32_t trunc_toward_zero(double x) { return clamp_to_int(std::trunc(x)); }
 }  // namespace rf
 
 double ARCSIN(double M) { return std::atan(M / std::sqrt(1.0 - M * M + 0.0001)); }
 
+namespace {
+// The game's distances are a few thousand at most; the sums are formed in 64 bits so that
+// far-off points cannot overflow, and the result is held to the 16-bit range.
+int16_t rounded_root(int64_t sum_of_squares) {
+  const int32_t r = rf::round_half_away(std::sqrt(static_cast<double>(sum_of_squares)));
+  return static_cast<int16_t>(std::min<int32_t>(r, 32767));
+}
+int64_t square_of_difference(int32_t a, int32_t b) {
+  const int64_t d = static_cast<int64_t>(a) - b;
+  return d * d;
+}
+}  // namespace
+
 int16_t DIST(int32_t XX1, int32_t YY1, int32_t XX2, int32_t YY2) {
-  const int32_t dx = XX1 - XX2, dy = YY1 - YY2;
-  return static_cast<int16_t>(rf::round_half_away(std::sqrt(static_cast<double>(dy * dy + dx * dx))));
+  return rounded_root(square_of_difference(YY1, YY2) + square_of_difference(XX1, XX2));
 }
 
 int16_t DIST_3D(int32_t XX1, int32_t YY1, int32_t ZZ1, int32_t XX2, int32_t YY2, int32_t ZZ2) {
-  const int32_t dx = XX1 - XX2, dy = YY1 - YY2, dz = ZZ1 - ZZ2;
-  return static_cast<int16_t>(
-      rf::round_half_away(std::sqrt(static_cast<double>(dz * dz + dy * dy + dx * dx))));
+  return rounded_root(square_of_difference(ZZ1, ZZ2) + square_of_difference(YY1, YY2) +
+                      square_of_difference(XX1, XX2));
 }
 
 int16_t SIGN(int16_t WHAT) { return WHAT == 0 ? 0 : (WHAT > 0 ? 1 : -1); }

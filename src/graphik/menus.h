@@ -24,3 +24,9 @@ extern char RETURNCODE;  // the key that ended the last menu
 void INIT_MENUS();
 int16_t MENUR(int16_t MENNUM, bool MOUSE);
 void CLEAR_MENUS();
+
+namespace rf {
+// Back to the toolkit's start: no window open (their backgrounds freed), LNY 0, RETURNCODE 0.
+// Test fixtures call it between cases; the menu records are left as they are.
+void reset_toolkit();
+}  // namespace rf

@@ -20,6 +20,8 @@ constexpr int KEY_BUFFER_SIZE = 15;
 // Backends put keys here; false when the buffer is full and the key was dropped.
 bool push_key(KeyWord k);
 void clear_keys();
+// Empty buffer and Num Lock off (tests call it between cases).
+void reset_keyboard();
 // Scan codes of the extended keys.
 enum Scan : uint8_t {
   SC_F1 = 59, SC_F2, SC_F3, SC_F4, SC_F5, SC_F6, SC_F7, SC_F8, SC_F9, SC_F10,

@@ -10,7 +10,11 @@ uint16_t RANDOM(uint16_t n);
 void RANDOMIZE();
 
 namespace rf {
+// Starts the generator's sequence for this seed.
 void seed_random(uint32_t seed);
+// From now on RANDOMIZE seeds with this instead of the clock (a run that must replay).
+void pin_random_seed(uint32_t seed);
+void unpin_random_seed();
 // Where the game finds its data files: the data directory (the current directory unless
 // the runner names another) joined with name.
 std::string data_path(const std::string& name);

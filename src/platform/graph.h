@@ -62,4 +62,6 @@ uint8_t* framebuffer();
 uint64_t frame_version();
 // Back to the state INITGRAPH leaves, screen black (tests call it between cases).
 void reset_raster();
+// For tests: the next INITGRAPH fails, reporting GRNOINITGRAPH through GRAPHRESULT.
+void fail_next_initgraph();
 }  // namespace rf

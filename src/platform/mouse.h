@@ -25,5 +25,6 @@ void mouse_button(int button, bool down);  // button 1 left, 2 right
 bool mouse_visible();
 int mouse_x();
 int mouse_y();
+unsigned mouse_buttons();  // bit 0 left, bit 1 right, set while held
 void reset_mouse();
 }  // namespace rf

@@ -1,1 +1,247 @@
-// headless.cpp -- the headless backend (being written).
+// headless.cpp -- the headless backend: the virtual clock, the queue of scripted actions and
+// the rule that hands keystrokes and presses over only while the program waits for them.
+#include "headless.h"
+#include <algorithm>
+#include <cctype>
+#include "mouse.h"
+
+namespace rf {
+
+void HeadlessBackend::reset() {
+  now_ = 0;
+  day_origin_ = 12u * 60 * 60 * 100;  // noon, far from the midnight wrap
+  run_start_.reset();
+  polled_since_retrace_ = false;
+  queue_.clear();
+  base_ = 0;
+  after_wait_ = false;
+  mouse_present_ = true;
+  log_.clear();
+  hz_ = 0;
+  polls_ = retraces_ = 0;
+  time_limit_ = idle_end_ = 0;
+  end_ = RunEnd::none;
+  end_time_ = 0;
+  quit_sent_ = false;
+}
+
+// ---- the clock and the ends of a run
+
+void HeadlessBackend::end_run(RunEnd why) {
+  end_ = why;
+  end_time_ = now_;
+  quit_sent_ = true;
+  throw QuitRequest{};
+}
+
+void HeadlessBackend::check_end() {
+  if (end_ != RunEnd::none) {
+    if (!quit_sent_) {
+      quit_sent_ = true;
+      throw QuitRequest{};
+    }
+    // The program handled its quit request and went on; stop it for good.
+    if (now_ >= end_time_ + ABORT_AFTER_MS) throw RunAborted{};
+    return;
+  }
+  if (time_limit_ && now_ >= time_limit_) end_run(RunEnd::time_limit);
+  if (idle_end_ && queue_.empty() && run_start_ &&
+      now_ - std::max(*run_start_, base_) >= idle_end_)
+    end_run(RunEnd::idle);
+}
+
+void HeadlessBackend::tick(uint64_t ms) {
+  now_ += ms;
+  check_end();
+}
+
+void HeadlessBackend::poll() {
+  ++polls_;
+  polled_since_retrace_ = true;
+  if (!run_start_) run_start_ = now_;
+  tick(1);
+  take_due(true);
+}
+
+void HeadlessBackend::wait_input() {
+  tick(1);
+  take_due(false);
+}
+
+// A delay ends any wait; the actions that need no waiting still take effect at their own
+// moments inside it, so a release due mid-animation is not postponed to its end.
+void HeadlessBackend::delay(uint32_t ms) {
+  run_start_.reset();
+  const uint64_t target = now_ + ms;
+  for (;;) {
+    take_due(false);
+    uint64_t to = target;
+    if (auto due = next_due(); due && *due > now_ && *due < to) to = *due;
+    if (time_limit_ && end_ == RunEnd::none && time_limit_ > now_ && time_limit_ < to)
+      to = time_limit_;
+    tick(to - now_);
+    if (now_ >= target) break;
+  }
+  take_due(false);
+}
+
+// A retrace inside a polling loop (show, retrace, remove, poll) is part of the wait; one
+// with no poll since the last retrace belongs to an animation and is not.
+void HeadlessBackend::retrace() {
+  ++retraces_;
+  if (!polled_since_retrace_) run_start_.reset();
+  polled_since_retrace_ = false;
+  tick(FRAME_MS);
+  take_due(false);
+}
+
+uint64_t HeadlessBackend::ticks_ms() {
+  tick(1);
+  take_due(false);
+  return now_;
+}
+
+void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  tick(1);
+  take_due(false);
+  uint64_t t = (day_origin_ + now_ / 10) % (24ull * 60 * 60 * 100);
+  hs = static_cast<uint16_t>(t % 100);
+  t /= 100;
+  s = static_cast<uint16_t>(t % 60);
+  t /= 60;
+  m = static_cast<uint16_t>(t % 60);
+  h = static_cast<uint16_t>(t / 60);
+}
+
+void HeadlessBackend::sound(uint16_t hz) {
+  log_.push_back({now_, hz});
+  hz_ = hz;
+}
+
+void HeadlessBackend::nosound() {
+  log_.push_back({now_, 0});
+  hz_ = 0;
+}
+
+// ---- scripted actions
+
+void HeadlessBackend::queue(Action a, int gap) {
+  if (queue_.empty()) base_ = std::max(base_, now_);
+  a.gap = gap >= 0 ? static_cast<uint32_t>(gap) : after_wait_ ? 0 : DEFAULT_GAP_MS;
+  after_wait_ = a.kind == Action::mark;
+  queue_.push_back(std::move(a));
+}
+
+void HeadlessBackend::key(KeyWord k, int gap) {
+  Action a(Action::key_word, true);
+  a.word = k;
+  queue(std::move(a), gap);
+}
+
+bool HeadlessBackend::key(std::string_view name, int gap) {
+  if (!key_word(name, false)) return false;
+  Action a(Action::key_name, true);
+  a.name = std::string(name);
+  queue(std::move(a), gap);
+  return true;
+}
+
+void HeadlessBackend::type(std::string_view text, int gap) {
+  for (char c : text) key(KeyWord{static_cast<uint8_t>(c), 0}, gap);
+}
+
+void HeadlessBackend::move(int x, int y, int gap) {
+  Action a(Action::move, false);
+  a.x = x;
+  a.y = y;
+  queue(std::move(a), gap);
+}
+
+void HeadlessBackend::down(int button, int gap) {
+  Action a(Action::down, true);
+  a.button = button;
+  queue(std::move(a), gap);
+}
+
+void HeadlessBackend::up(int button, int gap) {
+  Action a(Action::up, false);
+  a.button = button;
+  queue(std::move(a), gap);
+}
+
+void HeadlessBackend::click(int x, int y, int button, int gap) {
+  move(x, y, gap);
+  down(button, 0);
+  up(button, CLICK_MS);
+}
+
+void HeadlessBackend::wait(uint32_t ms) {
+  queue(Action(Action::mark, false), static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
+}
+
+void HeadlessBackend::call(std::function<void()> fn, bool settled, int gap) {
+  Action a(Action::call, settled);
+  a.fn = std::move(fn);
+  queue(std::move(a), gap);
+}
+
+std::optional<uint64_t> HeadlessBackend::next_due() const {
+  if (queue_.empty() || queue_.front().settled) return std::nullopt;
+  return base_ + queue_.front().gap;
+}
+
+void HeadlessBackend::take_due(bool in_poll) {
+  while (!queue_.empty()) {
+    const Action& a = queue_.front();
+    if (now_ < base_ + a.gap) return;
+    if (a.settled && !(in_poll && waiting())) return;
+    Action act = std::move(queue_.front());
+    queue_.pop_front();
+    base_ = now_;
+    apply(act);
+  }
+}
+
+void HeadlessBackend::apply(const Action& a) {
+  switch (a.kind) {
+    case Action::key_word: push_key(a.word); break;  // a full buffer drops it, as on a PC
+    case Action::key_name: push_key(*key_word(a.name, numlock())); break;
+    case Action::move: mouse_moved(a.x, a.y); break;
+    case Action::down: mouse_button(a.button, true); break;
+    case Action::up: mouse_button(a.button, false); break;
+    case Action::mark: break;
+    case Action::call: if (a.fn) a.fn(); break;
+  }
+}
+
+std::optional<KeyWord> HeadlessBackend::key_word(std::string_view name, bool numlock) {
+  if (name.size() == 1) return KeyWord{static_cast<uint8_t>(name[0]), 0};
+  std::string n;
+  for (char c : name) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  struct Named { const char* name; KeyWord word; };
+  static const Named named[] = {
+      {"enter", {13, 28}},     {"esc", {27, 1}},        {"space", {' ', 57}},
+      {"backspace", {8, 14}},  {"tab", {9, 15}},        {"up", {0, SC_UP}},
+      {"down", {0, SC_DOWN}},  {"left", {0, SC_LEFT}},  {"right", {0, SC_RIGHT}},
+      {"home", {0, SC_HOME}},  {"end", {0, SC_END}},    {"pgup", {0, SC_PGUP}},
+      {"pgdn", {0, SC_PGDN}},  {"ins", {0, SC_INS}},    {"del", {0, SC_DEL}},
+  };
+  for (const Named& k : named)
+    if (n == k.name) return k.word;
+  if (n.size() >= 2 && n[0] == 'f') {
+    int f = n == "f10" ? 10 : (n.size() == 2 && n[1] >= '1' && n[1] <= '9') ? n[1] - '0' : 0;
+    if (f) return KeyWord{0, static_cast<uint8_t>(SC_F1 + f - 1)};
+  }
+  // The keypad: digits with Num Lock on, the cursor keys it is labelled with when off
+  // (the middle key 5 then gives its own extended code).
+  if (n.size() == 3 && n[0] == 'k' && n[1] == 'p' && n[2] >= '0' && n[2] <= '9') {
+    static const uint8_t scan[10] = {SC_INS, SC_END, SC_DOWN, SC_PGDN, SC_LEFT,
+                                     76,     SC_RIGHT, SC_HOME, SC_UP, SC_PGUP};
+    int d = n[2] - '0';
+    if (numlock) return KeyWord{static_cast<uint8_t>(n[2]), scan[d]};
+    return KeyWord{0, scan[d]};
+  }
+  return std::nullopt;
+}
+
+}  // namespace rf

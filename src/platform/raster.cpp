@@ -1,0 +1,219 @@
+// raster.cpp -- the screen of colour indices and its drawing state: mode set-up, viewports,
+// colours, lines, circles, pixels and bars.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "backend.h"
+#include "graph.h"
+#include "raster_internal.h"
+
+namespace rf::raster {
+State st;
+uint8_t screen[640 * 480];
+
+namespace {
+void set_clip() {
+  if (st.clip) {
+    st.cx1 = std::max(st.vx1, 0);
+    st.cy1 = std::max(st.vy1, 0);
+    st.cx2 = std::min(st.vx2, SCREEN_W - 1);
+    st.cy2 = std::min(st.vy2, SCREEN_H - 1);
+  } else {
+    st.cx1 = 0, st.cy1 = 0, st.cx2 = SCREEN_W - 1, st.cy2 = SCREEN_H - 1;
+  }
+}
+
+void hline(int y, int x1, int x2, uint8_t c) {
+  if (y < st.cy1 || y > st.cy2) return;
+  if (x1 > x2) std::swap(x1, x2);
+  x1 = std::max(x1, st.cx1);
+  x2 = std::min(x2, st.cx2);
+  if (x1 <= x2) std::memset(screen + y * SCREEN_W + x1, c, x2 - x1 + 1);
+}
+
+void vline(int x, int y1, int y2, uint8_t c) {
+  if (x < st.cx1 || x > st.cx2) return;
+  if (y1 > y2) std::swap(y1, y2);
+  y1 = std::max(y1, st.cy1);
+  y2 = std::min(y2, st.cy2);
+  for (int y = y1; y <= y2; ++y) screen[y * SCREEN_W + x] = c;
+}
+}  // namespace
+
+// Bresenham from the end with the smaller major coordinate, so that a line and its
+// reverse cover the same pixels (an exclusive-or redraw must find them again).
+void line(int x1, int y1, int x2, int y2, uint8_t c) {
+  if (y1 == y2) return hline(y1, x1, x2, c);
+  if (x1 == x2) return vline(x1, y1, y2, c);
+  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  if (dx >= dy) {
+    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+    int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
+    for (int x = x1; x <= x2; ++x) {
+      plot(x, y, c);
+      err -= dy;
+      if (err < 0) y += sy, err += dx;
+    }
+  } else {
+    if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+    int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
+    for (int y = y1; y <= y2; ++y) {
+      plot(x, y, c);
+      err -= dx;
+      if (err < 0) x += sx, err += dy;
+    }
+  }
+}
+
+void fill_rect(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, st.cx1), x2 = std::min(x2, st.cx2);
+  y1 = std::max(y1, st.cy1), y2 = std::min(y2, st.cy2);
+  if (x1 > x2) return;
+  for (int y = y1; y <= y2; ++y) fill_span(y, x1, x2);
+}
+}  // namespace rf::raster
+
+using namespace rf::raster;
+
+namespace rf {
+uint8_t* framebuffer() { return screen; }
+uint64_t frame_version() { return st.version; }
+
+void reset_raster() {
+  uint64_t version = st.version;
+  st = State{};
+  st.version = version + 1;
+  std::memset(screen, 0, sizeof screen);
+}
+
+// A test hook: the next INITGRAPH reports that the mode could not be set.
+void fail_next_initgraph() { st.fail_next_init = true; }
+}  // namespace rf
+
+void INITGRAPH(int16_t& driver, int16_t& mode, const std::string&) {
+  if (st.fail_next_init) {
+    st.fail_next_init = false;
+    st.result = GRNOINITGRAPH;
+    return;
+  }
+  rf::reset_raster();
+  driver = 9;  // the VGA driver, 640 x 480 in 16 colours
+  mode = 2;
+  st.result = GROK;
+}
+
+// Reading the result clears it, so a later check sees only new failures.
+int16_t GRAPHRESULT() {
+  int16_t r = st.result;
+  st.result = GROK;
+  return r;
+}
+
+void RESTORECRTMODE() { rf::backend().text_mode(); }
+
+int16_t GETMAXX() { return rf::SCREEN_W - 1; }
+int16_t GETMAXY() { return rf::SCREEN_H - 1; }
+uint16_t GETMAXCOLOR() { return 15; }
+
+void SETVIEWPORT(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool clip) {
+  st.vx1 = x1, st.vy1 = y1, st.vx2 = x2, st.vy2 = y2, st.clip = clip;
+  st.org_x = x1, st.org_y = y1;
+  set_clip();
+}
+
+void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
+  vp.X1 = int16_t(st.vx1), vp.Y1 = int16_t(st.vy1);
+  vp.X2 = int16_t(st.vx2), vp.Y2 = int16_t(st.vy2);
+  vp.CLIP = st.clip;
+}
+
+void CLEARDEVICE() {
+  std::memset(screen, 0, sizeof screen);
+  bump();
+}
+
+// Colours wrap into the sixteen of the palette.
+void SETCOLOR(uint16_t c) { st.color = uint8_t(c & 15); }
+uint16_t GETCOLOR() { return st.color; }
+
+// An unknown pattern leaves the fill style as it was (the call is refused).
+void SETFILLSTYLE(uint16_t pattern, uint16_t color) {
+  if (pattern > 11) return;
+  st.fill_pattern = pattern;
+  st.fill_color = uint8_t(color & 15);
+}
+
+void GETFILLSETTINGS(FILLSETTINGSTYPE& fs) {
+  fs.PATTERN = st.fill_pattern;
+  fs.COLOR = st.fill_color;
+}
+
+void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  rf::raster::line(st.org_x + x1, st.org_y + y1, st.org_x + x2, st.org_y + y2, st.color);
+  bump();
+}
+
+void CIRCLE(int16_t x, int16_t y, uint16_t r) {
+  const int cx = st.org_x + x, cy = st.org_y + y;
+  const uint8_t c = st.color;
+  int px = 0, py = r, d = 1 - int(r);
+  while (px <= py) {
+    plot(cx + px, cy + py, c), plot(cx - px, cy + py, c);
+    plot(cx + px, cy - py, c), plot(cx - px, cy - py, c);
+    plot(cx + py, cy + px, c), plot(cx - py, cy + px, c);
+    plot(cx + py, cy - px, c), plot(cx - py, cy - px, c);
+    if (d < 0) {
+      d += 2 * px + 3;
+    } else {
+      d += 2 * (px - py) + 5;
+      --py;
+    }
+    ++px;
+  }
+  bump();
+}
+
+void PUTPIXEL(int16_t x, int16_t y, uint16_t c) {
+  plot(st.org_x + x, st.org_y + y, uint8_t(c & 15));
+  bump();
+}
+
+// Reads anywhere on the screen, like GETIMAGE; off the screen reads 0.
+uint16_t GETPIXEL(int16_t x, int16_t y) {
+  const int sx = st.org_x + x, sy = st.org_y + y;
+  if (sx < 0 || sy < 0 || sx >= rf::SCREEN_W || sy >= rf::SCREEN_H) return 0;
+  return screen[sy * rf::SCREEN_W + sx];
+}
+
+void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  fill_rect(st.org_x + x1, st.org_y + y1, st.org_x + x2, st.org_y + y2);
+  bump();
+}
+
+// The box, its outline, and a side face (and top face) receding up and to the right by
+// depth pixels in each direction.
+void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
+  int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  fill_rect(ax, ay, bx, by);
+  const uint8_t c = st.color;
+  rf::raster::line(ax, ay, bx, ay, c);
+  rf::raster::line(ax, by, bx, by, c);
+  rf::raster::line(ax, ay, ax, by, c);
+  rf::raster::line(bx, ay, bx, by, c);
+  if (depth > 0) {
+    const int d = depth;
+    rf::raster::line(bx, by, bx + d, by - d, c);
+    rf::raster::line(bx + d, by - d, bx + d, ay - d, c);
+    if (top) {
+      rf::raster::line(bx, ay, bx + d, ay - d, c);
+      rf::raster::line(ax, ay, ax + d, ay - d, c);
+      rf::raster::line(ax + d, ay - d, bx + d, ay - d, c);
+    }
+  }
+  bump();
+}

@@ -1,0 +1,50 @@
+// headless_fixture.h -- the GoogleTest fixture of every suite: a fresh headless backend
+// installed, and the screen, keyboard, mouse, clock and random source back at their start.
+#pragma once
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
+#include "backend.h"
+#include "crt.h"
+#include "dos.h"
+#include "graph.h"
+#include "headless.h"
+#include "mouse.h"
+
+namespace rf {
+
+// Suites of the upper layers derive from it and also call rf::reset_globals() in SetUp.
+class HeadlessFixture : public ::testing::Test {
+protected:
+  // A test that waits for input nobody gives ends here with a QuitRequest instead of hanging.
+  static constexpr uint64_t TIME_LIMIT_MS = 3600ull * 1000;
+
+  HeadlessBackend hb;
+
+  void SetUp() override {
+    hb.reset();
+    hb.set_time_limit(TIME_LIMIT_MS);
+    set_backend(&hb);
+    reset_raster();
+    reset_keyboard();
+    reset_mouse();
+    unpin_random_seed();
+    seed_random(1);
+    set_data_dir("");
+    CHECKBREAK = true;
+  }
+
+  void TearDown() override { set_backend(nullptr); }
+
+  static uint8_t pixel(int x, int y) { return framebuffer()[y * SCREEN_W + x]; }
+
+  // Saves the screen under the build tree for a look at it: build/shots/NAME.png.
+  static bool shot(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(RF_BINARY_DIR) / "shots";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return save_png((dir / (name + ".png")).string());
+  }
+};
+
+}  // namespace rf
