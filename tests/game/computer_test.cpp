@@ -118,7 +118,9 @@ TEST_F(Computer, EachSkillHasItsElevationsAndPowerErrors) {
     }
     EXPECT_EQ(lifts, s.lifts) << "nature " << int(s.nature);
     EXPECT_EQ(errors45, s.errors) << "nature " << int(s.nature);
-    if (s.nature == 1) EXPECT_EQ(errors61, s.errors);
+    if (s.nature == 1) {
+      EXPECT_EQ(errors61, s.errors);
+    }
   }
 }
 

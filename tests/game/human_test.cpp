@@ -214,7 +214,7 @@ TEST_F(Human, QuarterTurnMovesFieldTanksAimAndWind) {
 
   turn({"-"});
   EXPECT_EQ(WORLD, before);
-  EXPECT_EQ(PLAYER[1].DIR[1], 0);
+  EXPECT_EQ(PLAYER[1].DIR[1], 360);  // 270 + 90: the same way as 0
   EXPECT_EQ(PLAYER[2].DIR[1], 45);
   EXPECT_EQ(WINDDX, 2);
   EXPECT_EQ(WINDDY, -1);
