@@ -298,3 +298,33 @@ TEST_F(Match, WindComponentsAreEachMinusOneToTwo) {
     for (int v = -1; v <= 2; ++v) EXPECT_NEAR((*m)[v], 1000, 120) << v;
   }
 }
+
+// A match is NUMGAMES games (at least one); ending it early stops it after the current game,
+// also with 255 games, where GAME cannot hold NUMGAMES + 1.
+TEST_F(Match, TheMatchPlaysItsGamesOrEndsEarly) {
+  struct Case { uint8_t numgames; bool give_up; uint8_t games_played; };
+  const Case cases[] = {{0, false, 1}, {2, false, 2}, {255, true, 1}};
+  for (const Case& c : cases) {
+    NUMGAMES = c.numgames;
+    GAME = 0;
+    for (int i = 1; i <= 2; ++i) {
+      PLAYER[i].NATURE = 5;
+      PLAYER[i].WINS = 0;
+      PLAYER[i].OWNS[1] = 100;
+    }
+    if (c.give_up) {
+      hb.call([] { rf::push_key({27, 1}); }, false, 300);  // during the first shot
+      hb.key("y");
+      hb.key("y");
+    }
+    for (int g = 0; g < c.games_played; ++g) hb.key("x", 0);  // each score table, at once
+    MAIN();
+    EXPECT_EQ(GAME, c.games_played) << int(c.numgames);
+    EXPECT_EQ(MATCH_ENDED, c.give_up);
+    EXPECT_EQ(hb.pending(), 0u);
+    if (!c.give_up) {
+      EXPECT_LE(PLAYER[1].WINS + PLAYER[2].WINS, c.games_played);
+    }
+    while (KEYPRESSED()) READKEY();
+  }
+}
