@@ -1,7 +1,4 @@
-// move.cpp -- a tank walking to a neighbouring cell (stand-in).
+// move.cpp -- tank movement (being written).
 #include "move.h"
 
-// stand-in until the real one lands
-void MOVE() {}
-// stand-in until the real one lands
-void MOVETANKTO(uint8_t, uint8_t) {}
+void MOVE() {}  // stand-in until the real one lands

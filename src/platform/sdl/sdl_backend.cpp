@@ -1,1 +1,449 @@
-// sdl_backend.cpp -- the SDL2 backend (being written).
+// sdl_backend.cpp -- the SDL2 backend: the window and its presents, the event pump that
+// every service runs, the monotonic delay, and the audio device that plays the speaker.
+#include "sdl_backend.h"
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+#include "crt.h"
+#include "graph.h"
+#include "mouse.h"
+#include "sdl_keys.h"
+#include "sdl_speaker.h"
+#include "sdl_view.h"
+
+namespace rf {
+namespace {
+constexpr uint64_t MS = 1'000'000;            // nanoseconds
+constexpr uint64_t FRAME_NS = 1'000'000'000 / 60;
+constexpr uint64_t TEXT_WAIT_NS = 40 * MS;    // how long a key-down waits for its text
+const auto loaded_at = std::chrono::steady_clock::now();  // close enough to the start
+
+bool tracing() {
+  static const bool on = [] {
+    const char* v = std::getenv("RIDGEFIRE_TRACE");
+    return v && *v && *v != '0';
+  }();
+  return on;
+}
+}  // namespace
+
+struct SdlBackend::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_AudioDeviceID audio = 0;
+  SpeakerSynth synth;
+  uint64_t count_freq = 1, count_start = 0;
+
+  // Presenting.
+  uint64_t presented_version = 0;
+  uint64_t last_present_ns = 0;
+  bool ever_presented = false;
+  bool must_present = true;  // exposed, resized, or never shown
+  bool drawn_pointer = false;
+  int drawn_px = -1, drawn_py = -1;
+
+  // Polling.
+  uint64_t last_poll_ns = 0;
+  bool last_poll_empty = false;
+  bool quit_thrown = false;
+
+  // Keyboard: a printable key-down waits for the text input it produces; a text input
+  // right after a key-down that was coded by itself belongs to that key and is dropped.
+  bool key_waiting = false;
+  KeyPress waiting_key;
+  uint64_t waiting_since = 0;
+  bool text_claimed = false;
+
+  uint64_t now_ns() const {
+    uint64_t c = SDL_GetPerformanceCounter() - count_start;
+    return c / count_freq * 1'000'000'000ull + (c % count_freq) * 1'000'000'000ull / count_freq;
+  }
+
+  static void audio_callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<Impl*>(user);
+    self->synth.render(reinterpret_cast<int16_t*>(stream), len / 2, self->now_ns());
+  }
+
+  // ---- keyboard
+  void emit(KeyWord k) {
+    bool kept = push_key(k);
+    if (tracing()) std::fprintf(stderr, "[sdl] key %u %u%s\n", k.ch, k.scan, kept ? "" : " dropped");
+  }
+
+  void emit_text(const std::string& text, bool skip_first) {
+    std::vector<uint8_t> chars = text_to_dos(text);
+    for (size_t i = skip_first ? 1 : 0; i < chars.size(); ++i) emit(KeyWord{chars[i], 0});
+  }
+
+  void finish_waiting_key(const char* text) {
+    if (!key_waiting) return;
+    key_waiting = false;
+    KeyPress k = waiting_key;
+    if (text) k.text = text;
+    if (auto w = translate_key(k)) emit(*w);
+    if (text) emit_text(text, true);
+  }
+
+  void toggle_fullscreen() {
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    must_present = true;
+  }
+
+  void key_down(const SDL_KeyboardEvent& e) {
+    finish_waiting_key(nullptr);
+    text_claimed = true;
+    SDL_Scancode sc = e.keysym.scancode;
+    bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+    if (sc == SDL_SCANCODE_F11 || (enter && (e.keysym.mod & KMOD_ALT))) {
+      if (!e.repeat) toggle_fullscreen();
+      return;  // the platform's keys, never the game's
+    }
+    KeyPress k;
+    k.scancode = sc;
+    k.keycode = e.keysym.sym;
+    k.mods = e.keysym.mod;
+    k.numlock = numlock();
+    if (key_wants_text(k)) {
+      key_waiting = true;
+      waiting_key = k;
+      waiting_since = now_ns();
+      return;
+    }
+    if (auto w = translate_key(k)) emit(*w);
+  }
+
+  void text_input(const SDL_TextInputEvent& e) {
+    if (key_waiting) {
+      finish_waiting_key(e.text);
+    } else if (!text_claimed) {
+      emit_text(e.text, false);  // composed characters that no key-down announced
+    }
+    text_claimed = false;
+  }
+
+  // A key-down whose text never came (text input off) is coded from its key symbol.
+  void flush_stale_key(uint64_t now) {
+    if (key_waiting && now - waiting_since >= TEXT_WAIT_NS) finish_waiting_key(nullptr);
+  }
+
+  // ---- mouse
+  void map_mouse(int wx, int wy) {
+    int ww, wh, dw, dh, sx, sy;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) dw = ww, dh = wh;
+    window_to_screen(wx, wy, ww, wh, dw, dh, sx, sy);
+    mouse_moved(sx, sy);
+  }
+
+  // ---- events; true when the event was input of some kind
+  bool handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (!quit_thrown) {
+          quit_thrown = true;
+          SDL_HideWindow(window);
+          throw QuitRequest{};
+        }
+        return true;
+      case SDL_KEYDOWN: key_down(e.key); return true;
+      case SDL_KEYUP: return true;
+      case SDL_TEXTINPUT: text_input(e.text); return true;
+      case SDL_MOUSEMOTION: map_mouse(e.motion.x, e.motion.y); return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+        if (b == 0) return true;
+        map_mouse(e.button.x, e.button.y);
+        mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        return true;
+      }
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: must_present = true; break;
+          default: break;
+        }
+        return false;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: must_present = true; return false;
+      default: return false;
+    }
+  }
+
+  bool pump() {
+    SDL_Event e;
+    bool input = false;
+    while (SDL_PollEvent(&e)) input |= handle(e);
+    return input;
+  }
+
+  // Waits up to ms for an event and takes in all that came.
+  bool wait_event(int ms) {
+    SDL_Event e;
+    bool input = false;
+    if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) input = handle(e);
+    return pump() || input;
+  }
+
+  // ---- presenting
+  bool pointer_changed() const {
+    bool vis = mouse_visible();
+    return vis != drawn_pointer || (vis && (mouse_x() != drawn_px || mouse_y() != drawn_py));
+  }
+
+  bool dirty() const { return must_present || frame_version() != presented_version || pointer_changed(); }
+
+  void do_present() {
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+      auto* out = static_cast<uint32_t*>(pixels);
+      convert_frame(framebuffer(), out, pitch / 4);
+      drawn_pointer = mouse_visible();
+      drawn_px = mouse_x();
+      drawn_py = mouse_y();
+      if (drawn_pointer) draw_pointer(out, pitch / 4, drawn_px, drawn_py);
+      SDL_UnlockTexture(texture);
+    }
+    int dw, dh;
+    if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) SDL_GetWindowSize(window, &dw, &dh);
+    OutputRect r = letterbox(dw, dh);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    SDL_RenderPresent(renderer);
+    presented_version = frame_version();
+    must_present = false;
+    last_present_ns = now_ns();
+    if (!ever_presented && tracing()) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loaded_at).count();
+      timespec ts;
+      clock_gettime(CLOCK_REALTIME, &ts);
+      std::fprintf(stderr, "[sdl] first-frame %.1f ms after start, at %lld.%09ld\n", ms,
+                   static_cast<long long>(ts.tv_sec), ts.tv_nsec);
+    }
+    ever_presented = true;
+  }
+
+  bool present_due(uint64_t now) const { return !ever_presented || now - last_present_ns >= FRAME_NS; }
+
+  bool maybe_present(uint64_t now) {
+    if (!dirty() || !present_due(now)) return false;
+    do_present();
+    return true;
+  }
+
+  // The service routine: events in, the screen out when due; with may_idle, a poll that
+  // finds nothing right after another that found nothing waits a millisecond, so loops that
+  // spin on a poll stay cheap.
+  void service(bool may_idle) {
+    bool input = pump();
+    uint64_t now = now_ns();
+    flush_stale_key(now);
+    bool presented = maybe_present(now);
+    if (!may_idle) return;
+    bool empty = !input && !presented;
+    if (empty && last_poll_empty && now - last_poll_ns < 2 * MS) {
+      empty = !wait_event(1);
+      now = now_ns();
+    }
+    last_poll_empty = empty;
+    last_poll_ns = now;
+  }
+
+  // Services until the monotonic deadline: sleeps in slices of at most 10 ms, the last
+  // millisecond by yielding.
+  void sleep_until(uint64_t deadline) {
+    for (;;) {
+      service(false);
+      uint64_t now = now_ns();
+      if (now >= deadline) return;
+      uint64_t left = deadline - now;
+      if (left > 2 * MS) {
+        int slice = static_cast<int>(std::min<uint64_t>((left - MS) / MS, 10));
+        wait_event(slice);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  }
+};
+
+SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+  s.count_freq = SDL_GetPerformanceFrequency();
+  s.count_start = SDL_GetPerformanceCounter();
+
+  int w = options.width, h = options.height;
+  if (w <= 0 || h <= 0) {
+    // The largest whole multiple of the screen that fits the usable desktop.
+    SDL_Rect usable{0, 0, SCREEN_W, SCREEN_H};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = SDL_Rect{0, 0, mode.w, mode.h};
+    }
+    int scale = std::max(1, std::min(usable.w / SCREEN_W, usable.h / SCREEN_H));
+    w = SCREEN_W * scale;
+    h = SCREEN_H * scale;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  s.window = SDL_CreateWindow("RIDGEFIRE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!s.window) {
+    std::string err = SDL_GetError();
+    SDL_Quit();
+    throw std::runtime_error(err);
+  }
+  SDL_SetWindowMinimumSize(s.window, SCREEN_W, SCREEN_H);
+  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer)
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
+  if (!s.texture) {
+    std::string err = SDL_GetError();
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    SDL_DestroyWindow(s.window);
+    SDL_Quit();
+    throw std::runtime_error(err);
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // our own arrow, when the game shows it
+  SDL_StartTextInput();
+
+  // No sound device is no error: the game plays in silence.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = SpeakerSynth::RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 256;
+    want.callback = &Impl::audio_callback;
+    want.userdata = &s;
+    s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (s.audio) SDL_PauseAudioDevice(s.audio, 0);
+  }
+  if (tracing()) {
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(s.renderer, &dw, &dh);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(s.renderer, &info);
+    std::fprintf(stderr, "[sdl] window %dx%d drawable %dx%d renderer %s audio %s\n", w, h, dw, dh,
+                 info.name ? info.name : "?", s.audio ? SDL_GetCurrentAudioDriver() : "none");
+  }
+  s.do_present();
+}
+
+SdlBackend::~SdlBackend() {
+  Impl& s = *impl_;
+  if (s.audio) SDL_CloseAudioDevice(s.audio);
+  SDL_DestroyTexture(s.texture);
+  SDL_DestroyRenderer(s.renderer);
+  SDL_DestroyWindow(s.window);
+  SDL_Quit();
+}
+
+void SdlBackend::poll() { impl_->service(true); }
+
+void SdlBackend::wait_input() {
+  Impl& s = *impl_;
+  if (s.quit_thrown) return;
+  s.service(false);
+  uint64_t now = s.now_ns();
+  uint64_t wait = 100 * MS;
+  if (s.dirty()) wait = s.present_due(now) ? MS : FRAME_NS - (now - s.last_present_ns);
+  if (s.key_waiting) wait = std::min(wait, TEXT_WAIT_NS - std::min(TEXT_WAIT_NS, now - s.waiting_since));
+  s.wait_event(static_cast<int>((wait + MS - 1) / MS));
+  now = s.now_ns();
+  s.flush_stale_key(now);
+  s.maybe_present(now);
+}
+
+void SdlBackend::delay(uint32_t ms) {
+  Impl& s = *impl_;
+  if (s.quit_thrown) return;  // the window is closing: the exit sequence need not wait
+  s.sleep_until(s.now_ns() + uint64_t{ms} * MS);
+}
+
+void SdlBackend::retrace() {
+  Impl& s = *impl_;
+  if (s.quit_thrown) return;
+  uint64_t entered = s.now_ns();
+  s.sleep_until(s.last_present_ns + FRAME_NS);
+  if (s.last_present_ns < entered) s.do_present();
+}
+
+uint64_t SdlBackend::ticks_ms() {
+  impl_->service(true);
+  return impl_->now_ns() / MS;
+}
+
+void SdlBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  impl_->service(true);
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  h = static_cast<uint16_t>(tm.tm_hour);
+  m = static_cast<uint16_t>(tm.tm_min);
+  s = static_cast<uint16_t>(tm.tm_sec);
+  hs = static_cast<uint16_t>(ms / 10);
+}
+
+void SdlBackend::sound(uint16_t hz) {
+  if (impl_->audio) impl_->synth.post(impl_->now_ns(), hz);
+}
+
+void SdlBackend::nosound() {
+  if (impl_->audio) impl_->synth.post(impl_->now_ns(), 0);
+}
+
+void SdlBackend::text_mode() {
+  nosound();
+  SDL_HideWindow(impl_->window);
+}
+
+void SdlBackend::present() { impl_->do_present(); }
+
+bool SdlBackend::has_audio() const { return impl_->audio != 0; }
+
+void SdlBackend::window_size(int& w, int& h) const { SDL_GetWindowSize(impl_->window, &w, &h); }
+
+void SdlBackend::set_window_size(int w, int h) {
+  SDL_SetWindowSize(impl_->window, w, h);
+  impl_->must_present = true;
+}
+
+int run_with_sdl(int (*program)(), const SdlOptions& options) {
+  std::unique_ptr<SdlBackend> b;
+  try {
+    b = std::make_unique<SdlBackend>(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "RIDGEFIRE cannot open its window: %s\n", e.what());
+    return 1;
+  }
+  set_backend(b.get());
+  int code = 0;
+  try {
+    code = program();
+  } catch (const QuitRequest&) {
+    code = 0;  // the window was closed
+  }
+  set_backend(nullptr);
+  return code;
+}
+
+}  // namespace rf

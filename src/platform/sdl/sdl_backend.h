@@ -1,0 +1,48 @@
+// sdl_backend.h -- the backend the players see: a window with the screen, the keyboard,
+// the mouse, the speaker and the clock on SDL2. No SDL type shows here.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include "backend.h"
+
+namespace rf {
+
+struct SdlOptions {
+  int width = 0, height = 0;  // window size; 0: the largest whole multiple that fits
+  bool hidden = false;        // for tests: no window shown
+};
+
+class SdlBackend final : public Backend {
+public:
+  explicit SdlBackend(const SdlOptions& options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  void poll() override;
+  void wait_input() override;
+  void delay(uint32_t ms) override;
+  void retrace() override;
+  uint64_t ticks_ms() override;
+  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
+  void sound(uint16_t hz) override;
+  void nosound() override;
+  void text_mode() override;
+
+  // Presents the screen now, whatever changed (benchmarks, tests).
+  void present();
+  bool has_audio() const;
+  void window_size(int& w, int& h) const;
+  void set_window_size(int w, int h);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Opens the window, installs the backend, runs program and returns its exit code; a quit
+// request that the program lets through ends it with 0. Reports to stderr and returns 1
+// when no window can be opened.
+int run_with_sdl(int (*program)(), const SdlOptions& options = {});
+
+}  // namespace rf

@@ -1,0 +1,90 @@
+// sdl_view.cpp -- the letterbox, the mouse mapping, the colour conversion and the pointer.
+#include "sdl_view.h"
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include "graph.h"
+
+namespace rf {
+
+const uint32_t PALETTE_ARGB[16] = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
+    0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
+    0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+OutputRect letterbox(int dw, int dh) {
+  dw = std::max(dw, 1);
+  dh = std::max(dh, 1);
+  OutputRect r{};
+  if (int64_t{dw} * 3 >= int64_t{dh} * 4) {  // wider than 4:3: borders left and right
+    r.h = dh;
+    r.w = static_cast<int>((int64_t{dh} * 4 + 1) / 3);
+  } else {
+    r.w = dw;
+    r.h = static_cast<int>((int64_t{dw} * 3 + 2) / 4);
+  }
+  r.w = std::min(r.w, dw);
+  r.h = std::min(r.h, dh);
+  r.x = (dw - r.w) / 2;
+  r.y = (dh - r.h) / 2;
+  return r;
+}
+
+void window_to_screen(int wx, int wy, int ww, int wh, int dw, int dh, int& sx, int& sy) {
+  ww = std::max(ww, 1);
+  wh = std::max(wh, 1);
+  OutputRect r = letterbox(dw, dh);
+  // The centre of the window pixel, in drawable pixels, then in screen pixels.
+  double px = (wx + 0.5) * dw / ww, py = (wy + 0.5) * dh / wh;
+  double fx = std::floor((px - r.x) * SCREEN_W / r.w);
+  double fy = std::floor((py - r.y) * SCREEN_H / r.h);
+  sx = static_cast<int>(std::clamp(fx, 0.0, double{SCREEN_W - 1}));
+  sy = static_cast<int>(std::clamp(fy, 0.0, double{SCREEN_H - 1}));
+}
+
+void convert_frame(const uint8_t* fb, uint32_t* out, int pitch) {
+  for (int y = 0; y < SCREEN_H; ++y) {
+    const uint8_t* src = fb + y * SCREEN_W;
+    uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < SCREEN_W; ++x) dst[x] = PALETTE_ARGB[src[x] & 15];
+  }
+}
+
+namespace {
+// Our arrow: '#' black outline, '+' white body, '.' see-through; the tip is the hot spot.
+constexpr const char* ARROW[] = {
+    "#...........",
+    "##..........",
+    "#+#.........",
+    "#++#........",
+    "#+++#.......",
+    "#++++#......",
+    "#+++++#.....",
+    "#++++++#....",
+    "#+++++++#...",
+    "#++++++++#..",
+    "#+++++#####.",
+    "#++#++#.....",
+    "#+#.#++#....",
+    "##..#++#....",
+    "#....#++#...",
+    ".....#++#...",
+    "......##....",
+};
+}  // namespace
+
+void draw_pointer(uint32_t* out, int pitch, int x, int y) {
+  int row = 0;
+  for (const char* line : ARROW) {
+    int py = y + row++;
+    if (py < 0 || py >= SCREEN_H) continue;
+    for (int col = 0; line[col]; ++col) {
+      int px = x + col;
+      if (px < 0 || px >= SCREEN_W || line[col] == '.') continue;
+      out[static_cast<std::ptrdiff_t>(py) * pitch + px] = line[col] == '#' ? PALETTE_ARGB[0] : PALETTE_ARGB[15];
+    }
+  }
+}
+
+}  // namespace rf
