@@ -302,3 +302,30 @@ TEST_F(Human, TheTurnOnScreen) {
   EXPECT_NE(pixel(0, 128), 0);
   EXPECT_NE(pixel(159, 479), 0);
 }
+
+// F1 opens the rules menu again after every choice until it is left; a visit to the wind
+// entry, even one left with Escape, brings a new wind.
+TEST_F(Human, F1RulesMenuUntilLeftWithANewWindAfterTheWindEntry) {
+  INIT_MENU_DATA();
+  if (MENU[4]->MENOP[1] == EMPTY_ENTRY) GTEST_SKIP() << "the rules menu is not built yet";
+  MENU[4]->MENOP[8] = "DONE";
+  for (int i = 1; i <= 9; ++i) MENU[i]->TITLEY = 0;
+  WIND = 1;
+  WINDDX = WINDDY = 7;  // no drawn wind is 7
+  MODE = 2;
+  SHOW_MODE();
+  auto drawn = [] { return WINDDX >= -1 && WINDDX <= 2 && WINDDY >= -1 && WINDDY <= 2; };
+
+  // Options, Wind..., ON; then the options menu comes back and Escape leaves it.
+  for (const char* k : {"F1", "Down", "Down", "Enter", "Down", "Enter"}) hb.key(k);
+  when_waiting([&] { EXPECT_TRUE(drawn()); EXPECT_EQ(WIND, 2); WINDDX = WINDDY = 7; });
+  hb.key("Esc");
+  when_waiting([&] { EXPECT_EQ(WINDDX, 7) << "leaving the menu draws no wind"; });
+  // Again: Wind..., left with Escape, then DONE.
+  for (const char* k : {"F1", "Enter", "Esc"}) hb.key(k);
+  when_waiting([&] { EXPECT_TRUE(drawn()); });
+  for (const char* k : {"Down", "Down", "Down", "Down", "Down", "Enter"}) hb.key(k);
+  turn({"Right"});
+  EXPECT_EQ(WIND, 2);
+  EXPECT_EQ(PLAYER[1].DIR[1], 1) << "the turn went on after the menu";
+}
