@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "human.h"
+#include "settings.h"
 #include "turn_fixture.h"
 
 namespace {
