@@ -328,3 +328,24 @@ TEST_F(Match, TheMatchPlaysItsGamesOrEndsEarly) {
     while (KEYPRESSED()) READKEY();
   }
 }
+
+// While a human is still in the game the turn loop leaves typed keys alone: Escape typed
+// during a computer's shot asks nothing, and the human's turn comes as usual.
+TEST_F(Match, KeysDuringAComputerTurnAreNotReadWhileAHumanPlays) {
+  uint32_t seed = 1;
+  for (;; ++seed) {  // a game that player 1 starts
+    rf::seed_random(seed);
+    if (RANDOM(3) <= 1) break;
+  }
+  rf::seed_random(seed);
+  E_TANKS = false;  // the human survives the shot
+  PLAYER[1].NATURE = 4;
+  PLAYER[1].OWNS[1] = 100;
+  place(1, 3, 3);
+  place(2, 17, 17);
+  hb.call([] { rf::push_key({27, 1}); }, false, 300);  // during player 1's shot
+  human_turns(1, {{0, everyone_out}});
+  MAIN_GAME();
+  EXPECT_EQ(turns, (std::vector<int>{2}));
+  EXPECT_EQ(hb.pending(), 0u);
+}
