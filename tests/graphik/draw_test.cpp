@@ -200,6 +200,14 @@ TEST_F(DrawTest, ImageHandlesSaveAndPutTheirRectangle) {
   PUT_IMAGE(100, 50, p, XORPUT);
   EXPECT_EQ(colours_in(screen_now(), 100, 50, 115, 65), bits({0}));
   DISPOSEIMAGE(p);
+
+  IMAGEPTR whole = GET_IMAGE(0, 0, 639, 479);  // too large for one saved buffer
+  EXPECT_EQ(whole->SIZE, 0);
+  paint_pattern();
+  const Screen painted = screen_now();
+  PUT_IMAGE(0, 0, whole, COPYPUT);
+  EXPECT_TRUE(screen_now() == painted);
+  DISPOSEIMAGE(whole);
   DISPOSEIMAGE(nullptr);
   auto* bare = new IMAGEREC{0, nullptr};
   DISPOSEIMAGE(bare);  // left alone: its holder still owns it

@@ -172,8 +172,15 @@ TEST_F(MenuTest, AClickOnAnotherOptionChoosesIt) {
   }
 }
 
+TEST_F(MenuTest, AClickOnTheRightmostCellOfTheWindowIsInside) {
+  main_menu().LASTWHERE = 1;
+  hb.click(TX + WIDTH + 7, TY + 30);
+  EXPECT_EQ(MENUR(0, false), 2);
+}
+
 TEST_F(MenuTest, AClickOutsideEndsWithCode2AndKeepsTheHighlightedOption) {
-  for (auto [x, y] : {std::pair{10, 10}, {TX - 1, 220}, {300, TY + 5 * 16 + 8}}) {
+  // the text cells of the window end at x = 463 and y = 279, inside the frame
+  for (auto [x, y] : {std::pair{10, 10}, {TX - 1, 220}, {TX + WIDTH + 8, 220}, {300, TY + 5 * 16 + 8}}) {
     SCOPED_TRACE(testing::Message() << x << "," << y);
     main_menu().LASTWHERE = 3;
     hb.click(x, y);
