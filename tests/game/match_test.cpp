@@ -36,6 +36,17 @@ protected:
     for (int i = 1; i <= NUMPLAYERS; ++i) PLAYER[i].ACTIVE = false;
   }
 
+  // Seeds the random source so that a game fired one at a time starts with player 1.
+  static void player_one_starts() {
+    for (uint32_t seed = 1;; ++seed) {
+      rf::seed_random(seed);
+      if (RANDOM(static_cast<uint16_t>(NUMPLAYERS + 1)) <= 1) {
+        rf::seed_random(seed);
+        return;
+      }
+    }
+  }
+
   static void reset_tanks() {
     for (int i = 1; i <= NUMPLAYERS; ++i) {
       PLAYER[i].ACTIVE = true;
@@ -332,12 +343,7 @@ TEST_F(Match, TheMatchPlaysItsGamesOrEndsEarly) {
 // While a human is still in the game the turn loop leaves typed keys alone: Escape typed
 // during a computer's shot asks nothing, and the human's turn comes as usual.
 TEST_F(Match, KeysDuringAComputerTurnAreNotReadWhileAHumanPlays) {
-  uint32_t seed = 1;
-  for (;; ++seed) {  // a game that player 1 starts
-    rf::seed_random(seed);
-    if (RANDOM(3) <= 1) break;
-  }
-  rf::seed_random(seed);
+  player_one_starts();
   E_TANKS = false;  // the human survives the shot
   PLAYER[1].NATURE = 4;
   PLAYER[1].OWNS[1] = 100;
@@ -348,4 +354,37 @@ TEST_F(Match, KeysDuringAComputerTurnAreNotReadWhileAHumanPlays) {
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{2}));
   EXPECT_EQ(hb.pending(), 0u);
+}
+
+// One at a time, every tank fires at the end of its own turn; all at once, nothing flies
+// until every tank has aimed, and then every tank's shot flies.
+TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
+  for (bool all_at_once : {false, true}) {
+    ALL_FIRE_AT_ONCE = all_at_once;
+    players(3);
+    reset_tanks();
+    E_TANKS = false;
+    flat(1);
+    for (int i = 1; i <= 3; ++i) {
+      PLAYER[i].SEL = 1;
+      PLAYER[i].OWNS[1] = 50;
+      PLAYER[i].DIR[2] = 60;
+      PLAYER[i].POWER = 150;
+    }
+    place(1, 3, 3);
+    place(2, 10, 10);
+    place(3, 16, 16);
+    player_one_starts();
+    std::vector<int> used;  // shells used so far, at the start of every turn
+    auto count = [&used] { used.push_back(150 - PLAYER[1].OWNS[1] - PLAYER[2].OWNS[1] - PLAYER[3].OWNS[1]); };
+    human_turns(4, {{0, count}, {1, count}, {2, count}, {3, [&] { count(); everyone_out(); }}});
+    turns.clear();
+    MAIN_GAME();
+    ASSERT_EQ(turns, (std::vector<int>{1, 2, 3, 1}));
+    if (all_at_once) {
+      EXPECT_EQ(used, (std::vector<int>{0, 0, 0, 3}));
+    } else {
+      EXPECT_EQ(used, (std::vector<int>{0, 1, 2, 3}));
+    }
+  }
 }
