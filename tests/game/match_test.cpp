@@ -388,3 +388,18 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
     }
   }
 }
+
+// Closing the window wherever the program waits ends it the way the last game does: text
+// mode, the title line, exit code 0.
+TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
+  rf::set_data_dir(RF_BINARY_DIR);
+  NAMESTRING.clear();
+  hb.set_idle_end(2000);
+  testing::internal::CaptureStdout();
+  const int code = rf::game_main();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(hb.run_end(), rf::RunEnd::idle);
+  EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
+  EXPECT_FALSE(rf::numlock());
+}
