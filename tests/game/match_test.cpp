@@ -394,6 +394,8 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
 TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   rf::set_data_dir(RF_BINARY_DIR);
   NAMESTRING.clear();
+  DISPOSEIMAGE(BOITE);  // start-up makes its own
+  BOITE = nullptr;
   hb.set_idle_end(2000);
   testing::internal::CaptureStdout();
   const int code = rf::game_main();
