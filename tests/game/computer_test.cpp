@@ -240,6 +240,18 @@ TEST_F(Computer, VictimTooHighGetsFullPower) {
   SET_AUTO_PILOT();
   EXPECT_EQ(PLAYER[1].POWER, 420);
   EXPECT_EQ(PLAYER[1].DIR[2], 45);
+
+  // Exactly on the line of 45 degrees (DX 8, DY 8) the computer's near-zero rule gives the
+  // plain range; the auto-pilot, which only catches an exact zero, finds no real power.
+  WORLD[6][5] = 1;
+  PLAYER[1].MEN = 100;
+  fresh_aim();
+  COMPUTER();
+  EXPECT_EQ(PLAYER[1].POWER, 314);
+  fresh_aim();
+  SET_AUTO_PILOT();
+  EXPECT_GE(PLAYER[1].POWER, 314);
+  EXPECT_LE(PLAYER[1].POWER, 1000);
 }
 
 TEST_F(Computer, GunTurnsClockwiseOnly) {
