@@ -23,6 +23,14 @@ constexpr char ESCAPE = 27, ENTER = 13, SPACE = 32;
 
 IMAGEPTR CURSOR = nullptr;  // the highlight ring, made for one call of BUY
 
+// Frees the ring however BUY is left, a quit in the middle of shopping included.
+struct CursorOwner {
+  ~CursorOwner() {
+    DISPOSEIMAGE(CURSOR);
+    CURSOR = nullptr;
+  }
+};
+
 int weapon_total() { return W_LAST(); }
 
 // The catalogue index of list row `row` on `page` of the weapon (column 1) or option list, or
@@ -305,6 +313,7 @@ void BUY() {
   }
   if (!any_cash) return;
 
+  CursorOwner owner;
   if (HUMAN) build_shop_screen();
   for (WHO = 1; WHO <= NUMPLAYERS; ++WHO) {
     if (PLAYER[WHO].NATURE != 0)
@@ -313,9 +322,5 @@ void BUY() {
       shop_human();
   }
   WHO = NUMPLAYERS;
-  if (HUMAN) {
-    SETTEXTSTYLE(0, 0, 2);
-    DISPOSEIMAGE(CURSOR);
-    CURSOR = nullptr;
-  }
+  if (HUMAN) SETTEXTSTYLE(0, 0, 2);
 }
