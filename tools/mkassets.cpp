@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 #include "datafile.h"
@@ -134,10 +135,6 @@ Record title_record(const Record& mask, const Record& red_tank, const Record& cy
   // Dusk: a band of glow above the far ridges.
   SETFILLSTYLE(LTSLASHFILL, 5);
   BAR(0, 62, TITLE_W - 1, 100);
-  for (int y = 88; y < 104; y += 3) {
-    SETCOLOR(4);
-    LINE(0, static_cast<int16_t>(y), TITLE_W - 1, static_cast<int16_t>(y));
-  }
   uint32_t seed = 7;
   for (int i = 0; i < 70; ++i) {
     const int x = next_star(seed) % TITLE_W, y = next_star(seed) % 80;
@@ -170,12 +167,14 @@ Record title_record(const Record& mask, const Record& red_tank, const Record& cy
   for (int i = 0; i <= 60; ++i) {
     const double t = i / 60.0;
     const int x = static_cast<int>(48 + 196 * t);
-    const int y = static_cast<int>(std::lround(93 - 150 * t * (1 - t) + 4 * t));
-    if (i % 2 == 0) PUTPIXEL(static_cast<int16_t>(x), static_cast<int16_t>(y), 15);
+    const int y = static_cast<int>(std::lround(92 - 120 * t * (1 - t) + 6 * t));
+    if (i % 3 != 0) continue;
+    for (int d = 0; d < 4; ++d)
+      PUTPIXEL(static_cast<int16_t>(x + d % 2), static_cast<int16_t>(y + d / 2), 15);
   }
   SETCOLOR(12);
   for (int a = 0; a < 360; a += 30) {
-    const double r = a * M_PI / 180;
+    const double r = a * std::numbers::pi / 180;
     LINE(246, 99, static_cast<int16_t>(246 + 9 * std::cos(r)),
          static_cast<int16_t>(99 + 7 * std::sin(r)));
   }

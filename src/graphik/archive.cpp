@@ -38,8 +38,10 @@ public:
     f_ = std::fopen(path.c_str(), "rb");
     if (!f_) fail(rf::EXIT_ACCESS_DENIED, "cannot be opened");
     if (std::fseek(f_, 0, SEEK_END) != 0 || (size_ = std::ftell(f_)) < 0 ||
-        std::fseek(f_, 0, SEEK_SET) != 0)
+        std::fseek(f_, 0, SEEK_SET) != 0) {
+      std::fclose(f_);  // the destructor does not run for an object never finished
       fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
+    }
   }
   ~PictureFile() { std::fclose(f_); }
   PictureFile(const PictureFile&) = delete;

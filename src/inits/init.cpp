@@ -59,17 +59,19 @@ void INIT() {
 void INIT_WEAPONS() {
   const std::string name = "data.dat";
   const std::string path = rf::data_path(name);
+  // Without its catalogue the game cannot start: a missing file and one that cannot be read
+  // both end it with the run-time's "file not found", 2.
   if (!FILE_EXISTS(name))
     rf::stop_program(rf::EXIT_FILE_NOT_FOUND,
                      name + ": not found (the game reads it from its data directory)");
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
-    rf::stop_program(rf::EXIT_ACCESS_DENIED, name + ": cannot be opened: it is a folder");
+    rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be opened: it is a folder");
   std::ifstream in(path, std::ios::binary);
-  if (!in) rf::stop_program(rf::EXIT_ACCESS_DENIED, name + ": cannot be opened");
+  if (!in) rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be opened");
   rf::DataFile data;
   const auto fault = rf::read_data_file(in, data);
-  if (in.bad()) rf::stop_program(rf::EXIT_ACCESS_DENIED, name + ": cannot be read");
+  if (in.bad()) rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be read");
   // Refused before anything is stored, so a bad file never writes past the catalogue.
   if (fault)
     rf::stop_program(rf::EXIT_RANGE_FAULT,

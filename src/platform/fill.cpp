@@ -39,16 +39,9 @@ constexpr auto build_patterns() {
 constexpr auto pattern_table = build_patterns();
 }  // namespace
 
-const uint8_t fill_patterns[12][8] = {
-#define ROW(i) {pattern_table.p[i][0], pattern_table.p[i][1], pattern_table.p[i][2], pattern_table.p[i][3], \
-                pattern_table.p[i][4], pattern_table.p[i][5], pattern_table.p[i][6], pattern_table.p[i][7]}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11)
-#undef ROW
-};
-
 void fill_span(int y, int x1, int x2) {
   uint8_t* row = screen + y * SCREEN_W;
-  const uint8_t bits = fill_patterns[st.fill_pattern][y & 7];
+  const uint8_t bits = pattern_table.p[st.fill_pattern][y & 7];
   if (bits == 0xFF) return (void)std::memset(row + x1, st.fill_color, x2 - x1 + 1);
   if (bits == 0) return (void)std::memset(row + x1, 0, x2 - x1 + 1);
   uint8_t tile[8];

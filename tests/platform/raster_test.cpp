@@ -213,16 +213,19 @@ TEST_F(Raster, Bar3DFillsOutlinesAndDrawsItsSide) {
   EXPECT_EQ(at(18, 7), 0);
 }
 
-// Every pixel between the leftmost and rightmost outline pixels of each row of a convex
-// shape must be the outline or the fill.
+// In every row of a convex shape the pixels from the leftmost to the rightmost outline
+// pixel are outline or fill, and no fill lies outside them.
 void expect_solid_rows(int y1, int y2, uint8_t outline, uint8_t fill) {
   for (int y = y1; y <= y2; ++y) {
     int l = -1, r = -1;
     for (int x = 0; x < rf::SCREEN_W; ++x)
       if (at(x, y) == outline) (l < 0 ? l : r) = x, r = x;
     ASSERT_GE(l, 0) << "row " << y;
-    for (int x = l; x <= r; ++x)
-      EXPECT_TRUE(at(x, y) == outline || at(x, y) == fill) << x << "," << y;
+    for (int x = 0; x < rf::SCREEN_W; ++x) {
+      const bool inside = x >= l && x <= r;
+      if (inside) EXPECT_TRUE(at(x, y) == outline || at(x, y) == fill) << x << "," << y;
+      else EXPECT_EQ(at(x, y), 0) << x << "," << y;
+    }
   }
 }
 
@@ -242,6 +245,12 @@ TEST_F(Raster, PolygonsAreFilledThenOutlinedWithTheClosingEdge) {
   EXPECT_EQ(at(20, 31), 0);
   EXPECT_EQ(at(14, 20), 0);
   expect_solid_rows(10, 30, 15, 4);
+
+  rf::reset_raster();  // edges crossing the rows between pixels
+  SETFILLSTYLE(SOLIDFILL, 4);
+  POINTTYPE odd[3] = {{10, 10}, {40, 13}, {17, 37}};
+  FILLPOLY(3, odd);
+  expect_solid_rows(10, 37, 15, 4);
 
   rf::reset_raster();  // a notch: the pixels in it are outside
   POINTTYPE notch[5] = {{0, 0}, {20, 0}, {20, 20}, {10, 10}, {0, 20}};
@@ -414,6 +423,17 @@ TEST_F(Raster, TextIsClippedAtTheViewport) {
   EXPECT_EQ(at(100, 50), 15);  // font row 4, "######.."
   EXPECT_EQ(at(111, 51), 15);
   EXPECT_EQ(at(112, 50), 0);
+  SETVIEWPORT(100, 0, 639, 103, true);
+  SETTEXTSTYLE(0, 0, 1);
+  OUTTEXTXY(-2, 20, "A");  // cut on the left: font row 2 is "##..##.."
+  EXPECT_EQ(at(99, 22), 0);
+  EXPECT_EQ(at(102, 22), 15);
+  SETTEXTSTYLE(0, 0, 2);
+  OUTTEXTXY(100, 100, "A");  // cut at the bottom after font row 1
+  EXPECT_EQ(at(204, 100), 15);
+  EXPECT_EQ(at(202, 103), 15);
+  EXPECT_EQ(at(200, 104), 0);
+  SETVIEWPORT(0, 50, 639, 479, true);
   OUTTEXTXY(630, 0, "AAAA");  // runs off the screen: the top of the first A, cut at x 639
   EXPECT_EQ(at(634, 50), 15);
   EXPECT_EQ(at(637, 51), 15);
