@@ -34,6 +34,14 @@ bool in_disc(uint8_t r, int i, int j) {
   }
 }
 
+int16_t w16(int v) { return static_cast<int16_t>(v); }
+
+// A fragment's segment from its position along its displacement (forwards or backwards).
+void segment(const CHUNK& c, int dir) {
+  LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(w16(c.X + dir * c.DX), w16(c.Y + dir * c.DY)),
+       SFY(w16(c.Y + dir * c.DY), w16(c.Z + dir * c.DZ)));
+}
+
 // World units to the nearest cell or height level.
 int16_t nearest(int16_t v) { return static_cast<int16_t>((v + 4) / 8); }
 }  // namespace
@@ -122,8 +130,7 @@ void STAR_EXPLOSION(int16_t _X, int16_t _Y, int16_t _Z, int16_t RADIUS) {
   }
   for (int16_t frame = 1; frame <= RADIUS; ++frame) {
     for (auto& c : f) {
-      LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(static_cast<int16_t>(c.X + c.DX), static_cast<int16_t>(c.Y + c.DY)),
-           SFY(static_cast<int16_t>(c.Y + c.DY), static_cast<int16_t>(c.Z + c.DZ)));
+      segment(c, 1);
       SETCOLOR(RANDOM(GETMAXCOLOR()));
       NOISE(static_cast<int16_t>(RANDOM(110) + 110));
     }
@@ -134,8 +141,8 @@ void STAR_EXPLOSION(int16_t _X, int16_t _Y, int16_t _Z, int16_t RADIUS) {
       c.Y = static_cast<int16_t>(c.Y + c.DY);
       c.Z = static_cast<int16_t>(c.Z + c.DZ);
       NOISE(static_cast<int16_t>(RANDOM(110) + 110));
-      LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(static_cast<int16_t>(c.X - c.DX), static_cast<int16_t>(c.Y - c.DY)),
-           SFY(static_cast<int16_t>(c.Y - c.DY), static_cast<int16_t>(c.Z - c.DZ)));
+      // The same segment, now from its far end: erased in black.
+      segment(c, -1);
     }
   }
   NOISE(0);

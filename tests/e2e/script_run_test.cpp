@@ -133,10 +133,11 @@ struct Outcome {
 };
 
 // Runs ridgefire-script on the script text in a fresh directory, data from the build.
-Outcome run_script(const fs::path& dir, const std::string& script, const std::string& options) {
+Outcome run_script(const fs::path& dir, const std::string& script, const std::string& options,
+                   const std::string& data = RF_BINARY_DIR) {
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << script;
-  std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' --dir '" RF_BINARY_DIR
+  std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' --dir '" + data +
                     "' " + options + " run.txt >out.txt 2>err.txt";
   int status = std::system(cmd.c_str());
   Outcome r;
@@ -216,4 +217,27 @@ TEST_F(ScriptRunner, ExitCodes) {
       EXPECT_EQ(r.out, "") << "the game must not have started";
     }
   }
+}
+
+TEST_F(ScriptRunner, AGameThatStopsOnARunTimeErrorStillGetsItsClosingLine) {
+  Outcome r = run_script(dir, "key a\n", "", (dir / "no-data-here").string());
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("data.dat"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual time: "), std::string::npos) << r.err;
+}
+
+TEST_F(ScriptRunner, OneSeedGivesTheSameRun) {
+  const char* script = "wait 500\nstate s.json\nscreenshot s.png\n";
+  Outcome a = run_script(dir / "a", script, "--seed 11");
+  Outcome b = run_script(dir / "b", script, "--seed 11");
+  ASSERT_EQ(a.code, 0) << a.err;
+  ASSERT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(a.err, b.err);
+  EXPECT_FALSE(slurp(dir / "a" / "s.json").empty());
+  EXPECT_EQ(slurp(dir / "a" / "s.json"), slurp(dir / "b" / "s.json"));
+  EXPECT_EQ(slurp(dir / "a" / "s.png"), slurp(dir / "b" / "s.png"));
+  // and the seed is what picks the game (the tanks stand elsewhere)
+  Outcome c = run_script(dir / "c", script, "--seed 12");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_NE(slurp(dir / "a" / "s.json"), slurp(dir / "c" / "s.json"));
 }

@@ -146,6 +146,19 @@ bool parse_line(std::string_view line, ScriptCommand& cmd, std::string& error) {
   return false;
 }
 
+// The backend of the run in progress, for the closing line when the program stops itself
+// with exit() (a run-time error) instead of returning.
+HeadlessBackend* running = nullptr;
+
+void print_virtual_time(const HeadlessBackend& hb) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "virtual time: %.3f s\n", static_cast<double>(hb.now()) / 1000);
+}
+
+void at_exit() {
+  if (running) print_virtual_time(*running);
+}
+
 void usage(std::FILE* to) {
   std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
 }
@@ -278,6 +291,9 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
 
   int code = 0;
   std::fflush(stdout);
+  static const bool registered = std::atexit(at_exit) == 0;
+  (void)registered;
+  running = &hb;
   try {
     code = program.main();
   } catch (const RunAborted&) {
@@ -300,7 +316,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::fprintf(stderr, "ridgefire-script: the program ended with %zu script actions not taken effect\n",
                  hb.pending());
   }
-  std::fprintf(stderr, "virtual time: %.3f s\n", static_cast<double>(hb.now()) / 1000);
+  running = nullptr;
+  print_virtual_time(hb);
   set_backend(nullptr);
   return code;
 }
