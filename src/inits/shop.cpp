@@ -164,10 +164,9 @@ void shop_human() {
     SHOWMOUSE();
     while (!KEYPRESSED() && !MOUSEPRESSED()) {
     }
-    HIDEMOUSE();
 
-    // The command is read while the cursor is still up, so the screen is never shown
-    // without it between two waits.
+    // The command is read while the cursor and the pointer are still up: with a button held
+    // the loop comes straight back here, and the screen must not be shown without them.
     char CHAR1 = 0, CHAR2 = 0;
     const uint8_t was_x = PX, was_y = PY;
     uint16_t W_ = 0;
@@ -197,6 +196,7 @@ void shop_human() {
       CHAR1 = READKEY();
       if (CHAR1 == 0) CHAR2 = READKEY();
     }
+    HIDEMOUSE();
     PUT_IMAGE(cx, cy, CURSOR, XORPUT);
 
     if (CHAR1 == ESCAPE) {
