@@ -118,11 +118,16 @@ void build_shop_screen() {
   SETVIEWPORT(0, 0, GETMAXX(), GETMAXY(), true);
 }
 
-// Turns `page` of a list with `total` entries on by one when row PY lies past its last row;
-// PY is first brought back to the list's last entry if it lies past that.
-void down_in(uint8_t& PY, uint8_t& page, int total, void (*show)(), uint8_t which) {
+// Brings row PY back to the list's last entry when it lies past it (row 1 of an empty list).
+void clamp_to(uint8_t& PY, uint8_t page, int total) {
   const int here = (page - 1) * ROWS;
   if (here + PY > total) PY = static_cast<uint8_t>(total - here < 1 ? 1 : total - here);
+}
+
+// After a step down: PY back to the list's last entry, or onto the next page when it lies
+// past the page's last row and the list goes on.
+void down_in(uint8_t& PY, uint8_t& page, int total, void (*show)(), uint8_t which) {
+  clamp_to(PY, page, total);
   if (PY > ROWS) {
     ++page;
     show();
@@ -131,6 +136,7 @@ void down_in(uint8_t& PY, uint8_t& page, int total, void (*show)(), uint8_t whic
   }
 }
 
+// After a step up past row 1: row 14 of the previous page, or row 1 on the first.
 void up_in(uint8_t& PY, uint8_t& page, void (*show)(), uint8_t which) {
   if (page > 1) {
     --page;
@@ -140,11 +146,6 @@ void up_in(uint8_t& PY, uint8_t& page, void (*show)(), uint8_t which) {
   } else {
     PY = 1;
   }
-}
-
-void clamp_to(uint8_t& PY, uint8_t page, int total) {
-  const int here = (page - 1) * ROWS;
-  if (here + PY > total) PY = static_cast<uint8_t>(total - here < 1 ? 1 : total - here);
 }
 
 void shop_human() {
@@ -164,10 +165,9 @@ void shop_human() {
     SHOWMOUSE();
     while (!KEYPRESSED() && !MOUSEPRESSED()) {
     }
-    HIDEMOUSE();
 
-    // The command is read while the cursor is still up, so the screen is never shown
-    // without it between two waits.
+    // The command is read while the cursor and the pointer are still up: with a button held
+    // the loop comes straight back here, and the screen must not be shown without them.
     char CHAR1 = 0, CHAR2 = 0;
     const uint8_t was_x = PX, was_y = PY;
     uint16_t W_ = 0;
@@ -197,6 +197,7 @@ void shop_human() {
       CHAR1 = READKEY();
       if (CHAR1 == 0) CHAR2 = READKEY();
     }
+    HIDEMOUSE();
     PUT_IMAGE(cx, cy, CURSOR, XORPUT);
 
     if (CHAR1 == ESCAPE) {
@@ -214,6 +215,8 @@ void shop_human() {
       PY = static_cast<uint8_t>(PY - 1);
       if (CHAR2 == rf::SC_PGUP) PY = 0;
       if (PY == 0) {
+        // The page-up button steps both lists back; the option list then has the last word
+        // on the row.
         if (PX == 0 || PX == 1) up_in(PY, WEAPON_PAGE, SHOW_WEAPONS, 0);
         if (PX == 0 || PX == 2) up_in(PY, OPTION_PAGE, SHOW_OPTIONS, 2);
       }

@@ -30,6 +30,7 @@ protected:
   // A catalogue of `weapons` weapons and `options` options. The entries the computer rules
   // name have prices of their own; every other one costs 100 for 5.
   static void catalogue(int weapons = 23, int options = 3) {
+    ASSERT_LE(weapons + options, 30) << "the catalogue holds indices 0..30";
     NUMOPTIONS = static_cast<uint8_t>(options);
     NUMWEAPONS = static_cast<uint8_t>(weapons + options);
     for (int k = 0; k <= NUMWEAPONS; ++k) {
@@ -500,6 +501,7 @@ TEST_F(ShopTest, TheShopScreenAtItsPixels) {
   int up_red = 0, down_red = 0;
   std::vector<uint8_t> letters;
   uint8_t page1_row2 = 0, page2_row2 = 0;
+  bool pointer_while_waiting = false;
   hb.call([&] {
     cursor_row = grab(0, 0, 305, 33);
     option_row = grab(336, 0, 305, 33);
@@ -509,11 +511,14 @@ TEST_F(ShopTest, TheShopScreenAtItsPixels) {
     down_red = count_colour(311, 415, 329, 441, 4);
     letters = grab(311, 207, 16, 64);
     page1_row2 = pixel(150, 34);  // the light grey ring of row 2's frame
+    pointer_while_waiting = rf::mouse_visible();
   }, true);
   keys({"PgDn"});
   hb.call([&] { page2_row2 = pixel(150, 34); }, true);  // page 2 has one row
   hb.key("Esc");
   ASSERT_TRUE(shop_ends());
+  EXPECT_TRUE(pointer_while_waiting);
+  EXPECT_FALSE(rf::mouse_visible());
 
   // The cursor over weapon row 1: the row's white, light grey and dark grey rings put by
   // exclusive-or with light blue, its thin inner outline light blue on the black inside.
