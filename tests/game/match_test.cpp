@@ -404,4 +404,5 @@ TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   EXPECT_EQ(hb.run_end(), rf::RunEnd::idle);
   EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
   EXPECT_FALSE(rf::numlock());
+  EXPECT_EQ(WHICHWIN, 0) << "no window is left open";
 }
