@@ -389,9 +389,10 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
   }
 }
 
-// Closing the window wherever the program waits ends it the way the last game does: text
-// mode, the title line, exit code 0.
+// Closing the window during a turn ends the program the way the last game does: text mode,
+// the title line, exit code 0.
 TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
+  for (const char* k : {"Down", "Down", "Down", "Down", "Enter", "y"}) hb.key(k);  // BEGIN
   rf::set_data_dir(RF_BINARY_DIR);
   NAMESTRING.clear();
   DISPOSEIMAGE(BOITE);  // start-up makes its own
@@ -404,5 +405,6 @@ TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   EXPECT_EQ(hb.run_end(), rf::RunEnd::idle);
   EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
   EXPECT_FALSE(rf::numlock());
+  EXPECT_EQ(GAME, 1) << "the quit came in the first game";
   EXPECT_EQ(WHICHWIN, 0) << "no window is left open";
 }
