@@ -389,10 +389,11 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
   }
 }
 
-// Closing the window during a turn ends the program the way the last game does: text mode,
-// the title line, exit code 0.
-TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
+// Closing the window during a turn, or while its question is open, ends the program the way
+// the last game does: text mode, the title line, exit code 0, no window left behind.
+void quit_in_the_first_turn(rf::HeadlessBackend& hb, bool in_question) {
   for (const char* k : {"Down", "Down", "Down", "Down", "Enter", "y"}) hb.key(k);  // BEGIN
+  if (in_question) hb.key("Esc");  // " Are you sure?" waits
   rf::set_data_dir(RF_BINARY_DIR);
   NAMESTRING.clear();
   DISPOSEIMAGE(BOITE);  // start-up makes its own
@@ -408,3 +409,6 @@ TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   EXPECT_EQ(GAME, 1) << "the quit came in the first game";
   EXPECT_EQ(WHICHWIN, 0) << "no window is left open";
 }
+
+TEST_F(Match, AQuitRequestInATurnEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, false); }
+TEST_F(Match, AQuitRequestInAQuestionEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, true); }
