@@ -320,7 +320,7 @@ TEST_F(MoveTest, TwoTanksMayEndOnOneCell) {
   EXPECT_TRUE(screen() == fresh_field());
 }
 
-TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
+TEST_F(MoveTest, ClimbingDrawsTheLaggingHeightAndLeavesNoTrail) {
   // Up one level, then along the plateau. The body's height lags a frame behind its
   // position, so the first frame after the climb is drawn two pixels off where the last
   // one saved its background; everywhere outside the walking tank the landscape must stay
@@ -339,18 +339,22 @@ TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
   PLAYER[1].ACTIVE = true;
   start(10, 10);
   keys({"Right", "Right", "Enter"});
-  // Snapshots during the first frames of the second and of the third step: the rise
-  // takes 1.6 s and a step 0.8 s, each frame drawn at the start of its 100 ms.
-  Screen during[2];
-  hb.call([&] { during[0] = screen(); }, false, 1600 + 800 + 50);
-  hb.call([&] { during[1] = screen(); }, false, 800);
+  // Snapshots during the last frame of the climb and the first frames of the next two
+  // steps: the rise takes 1.6 s and a step 0.8 s, each frame drawn at the start of its
+  // 100 ms.
+  Screen during[3];
+  hb.call([&] { during[0] = screen(); }, false, 1600 + 700 + 50);
+  hb.call([&] { during[1] = screen(); }, false, 100);
+  hb.call([&] { during[2] = screen(); }, false, 800);
   MOVE();
-  ASSERT_FALSE(during[1].empty());
-  // Second step, first frame: one unit along x from (11, 10), height 8 world units.
-  // Third step (on the spot at (12, 10)): its only frame.
+  ASSERT_FALSE(during[2].empty());
   const int rx = 168 + FX(10, 10) - 8, ry = 8 + FY(10, 0) - 16;
-  struct Body { int cx, cy, tem; } bodies[2] = {{8 * 11 + 1, 80, 8}, {8 * 12, 80, 8}};
-  for (int s = 0; s < 2; ++s) {
+  struct Body { int cx, cy, tem; } bodies[3] = {
+      {8 * 11, 80, 7},      // at (11, 10), its height still 7/8 of the way up
+      {8 * 11 + 1, 80, 8},  // one unit on, at the plateau's height
+      {8 * 12, 80, 8},      // the third step, on the spot at (12, 10): its only frame
+  };
+  for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
     const int bx = 168 + SFX(bodies[s].cx, bodies[s].cy) - 8;
     const int by = 8 + SFY(bodies[s].cy, bodies[s].tem) - 32;
@@ -363,11 +367,14 @@ TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
           ++differ;
       }
     EXPECT_EQ(differ, 0);
-    // The body and its legs are drawn there: the tank's black outline covers ground.
-    int dark = 0;
+    // The body and its legs are drawn there, the feet (dark grey in every leg picture)
+    // on the rectangle's last rows: the height is the lagging one, not the cell's.
+    int drawn = 0, lowest = -1;
     for (int y = by; y <= by + 31; ++y)
-      for (int x = bx; x <= bx + 16; ++x) dark += during[s][y * rf::SCREEN_W + x] != bare[y * rf::SCREEN_W + x];
-    EXPECT_GT(dark, 40);
+      for (int x = bx; x <= bx + 16; ++x)
+        if (during[s][y * rf::SCREEN_W + x] != bare[y * rf::SCREEN_W + x]) ++drawn, lowest = y;
+    EXPECT_GT(drawn, 40);
+    EXPECT_GE(lowest, by + 30);
   }
 }
 
