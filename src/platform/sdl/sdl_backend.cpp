@@ -252,6 +252,7 @@ struct SdlBackend::Impl {
     bool input = pump();
     uint64_t now = now_ns();
     flush_stale_key(now);
+    if (audio) synth.flush();
     bool presented = maybe_present(now);
     if (!may_idle) return;
     bool empty = !input && !presented;
@@ -417,6 +418,16 @@ void SdlBackend::text_mode() {
 }
 
 void SdlBackend::present() { impl_->do_present(); }
+
+std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
+  Impl& s = *impl_;
+  if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) w = h = 0;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (!px.empty() &&
+      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+    px.clear();
+  return px;
+}
 
 bool SdlBackend::has_audio() const { return impl_->audio != 0; }
 
