@@ -20,7 +20,20 @@ void line_at(int16_t row, const std::string& s, uint16_t colour) {
   OUTTEXTXY(8, row, s);
 }
 
+void echo_keys_and_clicks();
+
+// Ends like the game: back to the terminal with the title line, also when the window closes.
 int test_screen() {
+  try {
+    echo_keys_and_clicks();
+  } catch (const rf::QuitRequest&) {
+  }
+  RESTORECRTMODE();
+  std::printf("RIDGEFIRE\n");
+  return 0;
+}
+
+void echo_keys_and_clicks() {
   int16_t driver = 0, mode = 0;
   INITGRAPH(driver, mode, "");
   SETTEXTSTYLE(0, 0, 2);
@@ -76,9 +89,6 @@ int test_screen() {
     if (c == 'n' || c == 'N') rf::set_numlock(!rf::numlock());
   }
   HIDEMOUSE();
-  RESTORECRTMODE();
-  std::printf("RIDGEFIRE\n");
-  return 0;
 }
 
 }  // namespace

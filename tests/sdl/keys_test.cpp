@@ -82,6 +82,20 @@ TEST_F(Keys, EventsGiveTheDosCodes) {
   }
 }
 
+TEST_F(Keys, AltEnterAndF11SwitchFullscreen) {
+  key(SDL_SCANCODE_F11, SDLK_F11);
+  sb->poll();
+  EXPECT_TRUE(sb->fullscreen());
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT);
+  sb->poll();
+  EXPECT_FALSE(sb->fullscreen());
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+  key(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, nullptr, true);  // held: no second switch
+  sb->poll();
+  EXPECT_TRUE(sb->fullscreen());
+  EXPECT_EQ(drain(), "");
+}
+
 TEST_F(Keys, TextWithoutAKeyDownIsTyped) {
   // A composed character (dead key, input method) comes as text alone.
   SDL_Event t{};

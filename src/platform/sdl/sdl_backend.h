@@ -33,6 +33,7 @@ public:
   // Presents the screen now, whatever changed (benchmarks, tests).
   void present();
   bool has_audio() const;
+  bool fullscreen() const;  // Alt+Enter and F11 switch it
   void window_size(int& w, int& h) const;
   // The last presented picture as 0xAARRGGBB rows of the drawable's width (tests).
   std::vector<uint32_t> read_window(int& w, int& h);
