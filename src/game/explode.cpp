@@ -10,6 +10,7 @@
 #include "dos.h"
 #include "field.h"
 #include "globals.h"
+#include "invariants.h"
 #include "graph.h"
 #include "match.h"
 #include "maths.h"
@@ -103,6 +104,7 @@ void EXPLODEAT(int16_t X, int16_t Y, int16_t Z, uint8_t WHO, uint8_t WHICH, uint
     SHOW_FIELD();
     SHOW_MODE();
   }
+  rf::check_invariants("after an explosion");
 }
 
 void FILLIN(int16_t X, int16_t Y, int16_t Z, uint8_t RADIUS) {

@@ -18,6 +18,7 @@
 #include "human.h"
 #include "images.h"
 #include "init.h"
+#include "invariants.h"
 #include "menus.h"
 #include "mouse.h"
 #include "move.h"
@@ -137,6 +138,7 @@ void MAIN_GAME() {
         }
         A = active_tanks();
       }
+      rf::check_invariants("after a turn");
     }
     if (ALL_FIRE_AT_ONCE && A >= 2) FIRE_ALL();
   } while (A >= 2);

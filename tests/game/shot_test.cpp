@@ -208,6 +208,7 @@ TEST_F(Shot, BurstingWeaponsFiredLevelBurstOnTheirFirstStep) {
   for (uint8_t w : {10, 11, 12, 20, 23, 1}) {
     SCOPED_TRACE(int(w));
     PLAYER[1].SEL = w;
+    PLAYER[1].OWNS[w] = 1;  // a tank fires only what it holds
     SHOTREC s{};
     SETUP_SHOT(1, s);
     const bool done = FIRING_STEP(s, false);
@@ -225,6 +226,7 @@ TEST_F(Shot, StraightWeaponsEndOnTheir51stStepWhateverTheWind) {
   for (uint8_t w : {19, 21}) {
     SCOPED_TRACE(int(w));
     PLAYER[1].SEL = w;
+    PLAYER[1].OWNS[w] = 1;  // a tank fires only what it holds
     SHOTREC s{};
     SETUP_SHOT(1, s);
     EXPECT_EQ(fly(s), 51);
@@ -248,6 +250,7 @@ TEST_F(Shot, PiercingWeaponStrikesEveryTankItPassesAndFliesOn) {
   place(2, 6, 10);
   aim(1, 90, 0, 125);
   PLAYER[1].SEL = 21;
+  PLAYER[1].OWNS[21] = 1;
   SHOTREC s{};
   SETUP_SHOT(1, s);
   // It is in the other tank's cell from step 23 to step 30.
@@ -265,6 +268,7 @@ TEST_F(Shot, PiercingWeaponStrikesEveryTankItPassesAndFliesOn) {
   // The plain straight weapon stops at the first tank.
   place(2, 6, 10);
   PLAYER[1].SEL = 19;
+  PLAYER[1].OWNS[19] = 1;
   SETUP_SHOT(1, s);
   EXPECT_EQ(fly(s), 23);
   EXPECT_EQ(s.HIT, 2);

@@ -82,6 +82,7 @@ TEST(ScriptParse, BadLineIsReportedByItsNumber) {
   }
   rf::ScriptParse nul = rf::parse_script(std::string("key a\nkey b\0\n", 13));
   EXPECT_EQ(nul.error_line, 2);
+  EXPECT_TRUE(nul.commands.empty());  // found by the script fuzzer: key a was kept
 }
 
 // ---------------------------------------------------------------- whole runs
