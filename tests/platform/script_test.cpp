@@ -1,5 +1,5 @@
 // script_test.cpp -- the script runner: every command parsed, bad lines refused by number,
-// and whole runs of a small stand-in program (keys, state, idle end, time limit, seed).
+// and whole runs of a small test program in place of the game (keys, state, idle end, time limit, seed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
