@@ -227,7 +227,8 @@ TEST_F(ScriptRunner, AGameThatStopsOnARunTimeErrorStillGetsItsClosingLine) {
 }
 
 TEST_F(ScriptRunner, OneSeedGivesTheSameRun) {
-  const char* script = "wait 500\nstate s.json\nscreenshot s.png\n";
+  // past the settings screen, into the first turn
+  const char* script = "wait 500\nkey Esc\nkey y\nwait 500\nstate s.json\nscreenshot s.png\n";
   Outcome a = run_script(dir / "a", script, "--seed 11");
   Outcome b = run_script(dir / "b", script, "--seed 11");
   ASSERT_EQ(a.code, 0) << a.err;

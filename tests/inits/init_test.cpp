@@ -244,6 +244,9 @@ protected:
 };
 
 TEST_F(ShippedInitTest, EveryTankStartsTheSame) {
+  // the settings screen, left at once: Escape and yes to the question
+  hb.key("Esc");
+  hb.key("y");
   INIT();
   EXPECT_EQ(NAMESTRING, "RIDGEFIRE");
   EXPECT_EQ(NUMWEAPONS, 26);

@@ -1,5 +1,5 @@
 // script_test.cpp -- the script runner: every command parsed, bad lines refused by number,
-// and whole runs of a small stand-in program (keys, state, idle end, time limit, seed).
+// and whole runs of a small test program in place of the game (keys, state, idle end, time limit, seed).
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstdio>
@@ -82,6 +82,7 @@ TEST(ScriptParse, BadLineIsReportedByItsNumber) {
   }
   rf::ScriptParse nul = rf::parse_script(std::string("key a\nkey b\0\n", 13));
   EXPECT_EQ(nul.error_line, 2);
+  EXPECT_TRUE(nul.commands.empty());  // found by the script fuzzer: key a was kept
 }
 
 // ---------------------------------------------------------------- whole runs

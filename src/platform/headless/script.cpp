@@ -177,6 +177,7 @@ ScriptParse parse_script(std::string_view text) {
     if (line.find('\0') != std::string_view::npos) {
       out.error_line = number;
       out.error = "a NUL byte";
+      out.commands.clear();  // a script that does not parse gives no commands at all
       return out;
     }
     ScriptCommand cmd;
