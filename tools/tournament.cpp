@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "datadir.h"
 #include "dos.h"
 #include "league.h"
 
@@ -44,20 +44,6 @@ void usage() {
                "Plays every pair of computer levels, each level once as tank 1 and once as\n"
                "tank 2, on the four terrains under the three wall rules, N games a match\n"
                "(default 5), and prints the league table. --matches plays only the first N.\n");
-}
-
-std::string find_data_dir(const char* argv0) {
-  if (std::filesystem::exists("data.dat")) return "";
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = argv0;
-  const auto dir = exe.parent_path();
-  if (std::filesystem::exists(dir / "data.dat")) return dir.string();
-#ifdef RF_DATA_INSTALL_DIR
-  return RF_DATA_INSTALL_DIR;
-#else
-  return "";
-#endif
 }
 
 std::vector<Result> play(const std::vector<Fixture>& fixtures, const std::string& dir,
@@ -101,7 +87,7 @@ int main(int argc, char** argv) {
     usage();
     return 2;
   }
-  if (!dir_given) dir = find_data_dir(argv[0]);
+  if (!dir_given) dir = rf::find_data_dir();
 
   std::vector<Fixture> fixtures;
   uint32_t s = seed;
