@@ -9,6 +9,13 @@
 
 namespace {
 constexpr int16_t MAX_TEXT = 255;  // the longest text a string of the game holds
+
+// Frees a picture however the entry is left, also when the player closes the game's window
+// while the field waits for a key.
+struct OwnedImage {
+  IMAGEPTR p = nullptr;
+  ~OwnedImage() { DISPOSEIMAGE(p); }
+};
 }
 
 std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
@@ -29,8 +36,9 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
   for (int dy = 0; dy < C; ++dy)
     for (int dx = 0; dx < C; ++dx)
       PUTPIXEL(static_cast<int16_t>(cell_x(0) + dx), static_cast<int16_t>(y + dy), white);
-  IMAGEPTR cursor = GET_IMAGE(cell_x(0), y, static_cast<int16_t>(cell_x(0) + C - 1),
-                              static_cast<int16_t>(y + C - 1));
+  OwnedImage held;
+  IMAGEPTR cursor = held.p = GET_IMAGE(cell_x(0), y, static_cast<int16_t>(cell_x(0) + C - 1),
+                                       static_cast<int16_t>(y + C - 1));
   PUT_IMAGE(cell_x(0), y, cursor, XORPUT);
 
   for (;;) {
@@ -54,6 +62,5 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
       text.push_back(K);
     }
   }
-  DISPOSEIMAGE(cursor);
-  return text;
+  return text;  // the cursor is freed on the way out
 }
