@@ -25,8 +25,8 @@ struct Golden {
 };
 
 const Golden RUNS[] = {
-    {"settings_menus", 3},
-    {"ten_computers", 12},
+    {"settings_menus", 5},
+    {"ten_computers", 2},
     {"two_humans", 5},
 };
 
