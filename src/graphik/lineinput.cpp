@@ -9,13 +9,6 @@
 
 namespace {
 constexpr int16_t MAX_TEXT = 255;  // the longest text a string of the game holds
-
-// Frees a picture however the entry is left, also when the player closes the game's window
-// while the field waits for a key.
-struct OwnedImage {
-  IMAGEPTR p = nullptr;
-  ~OwnedImage() { DISPOSEIMAGE(p); }
-};
 }
 
 std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
@@ -36,9 +29,8 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
   for (int dy = 0; dy < C; ++dy)
     for (int dx = 0; dx < C; ++dx)
       PUTPIXEL(static_cast<int16_t>(cell_x(0) + dx), static_cast<int16_t>(y + dy), white);
-  OwnedImage held;
-  IMAGEPTR cursor = held.p = GET_IMAGE(cell_x(0), y, static_cast<int16_t>(cell_x(0) + C - 1),
-                                       static_cast<int16_t>(y + C - 1));
+  IMAGEPTR cursor = GET_IMAGE(cell_x(0), y, static_cast<int16_t>(cell_x(0) + C - 1),
+                              static_cast<int16_t>(y + C - 1));
   PUT_IMAGE(cell_x(0), y, cursor, XORPUT);
 
   // A run that ends while the field waits (the window closed) unwinds from here.
@@ -68,5 +60,6 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
     DISPOSEIMAGE(cursor);
     throw;
   }
-  return text;  // the cursor is freed on the way out
+  DISPOSEIMAGE(cursor);
+  return text;
 }

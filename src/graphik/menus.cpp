@@ -31,13 +31,6 @@ void reset_record(MENUREC& m) {
 }
 
 uint8_t cell(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
-
-// Frees a picture however the menu is left, also when the player closes the game's window
-// while the menu waits.
-struct OwnedImage {
-  IMAGEPTR p = nullptr;
-  ~OwnedImage() { DISPOSEIMAGE(p); }
-};
 }  // namespace
 
 void INIT_MENUS() {
@@ -97,9 +90,7 @@ int16_t MENUR(int16_t MENNUM, bool MOUSE) {
   // black background and light grey letters of a line it gives light blue and yellow.
   SETFILLSTYLE(SOLIDFILL, 9);
   BAR(0, 0, static_cast<int16_t>(WIDTH), static_cast<int16_t>(DC - 1));
-  OwnedImage highlight;
-  IMAGEPTR bar = highlight.p =
-      GET_IMAGE(0, 0, static_cast<int16_t>(WIDTH), static_cast<int16_t>(DC - 1));
+  IMAGEPTR bar = GET_IMAGE(0, 0, static_cast<int16_t>(WIDTH), static_cast<int16_t>(DC - 1));
   PUT_IMAGE(0, 0, bar, XORPUT);
   for (int k = 1; k <= n; ++k) WRITELN2(" " + M.MENOP[k], 7);
   auto toggle_highlight = [&] {
@@ -162,7 +153,6 @@ int16_t MENUR(int16_t MENNUM, bool MOUSE) {
   WINCL();
   if (titled) WINCL();
   DISPOSEIMAGE(bar);
-  highlight.p = nullptr;
   finish();
   return result;
 }
