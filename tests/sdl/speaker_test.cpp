@@ -75,7 +75,9 @@ TEST(Speaker, A20msToneLasts20msToTheMillisecond) {
       std::vector<int16_t> part(from, from + 50 * RATE / 1000);
       int first, last;
       sounding_span(part, first, last);
-      if (jitter_us == 0) EXPECT_NEAR(first, 25 * RATE / 1000, 2);  // starts on its sample
+      if (jitter_us == 0) {
+        EXPECT_NEAR(first, 25 * RATE / 1000, 2);  // starts on its sample
+      }
       EXPECT_NEAR(last - first, 20 * RATE / 1000, RATE / 1000);
     }
   }
