@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "crt.h"
 #include "dos.h"
 #include "globals.h"
 #include "maths.h"

@@ -10,6 +10,7 @@
 #include "dos.h"
 #include "field.h"
 #include "globals.h"
+#include "invariants.h"
 #include "graph.h"
 #include "match.h"
 #include "maths.h"
@@ -32,6 +33,14 @@ bool in_disc(uint8_t r, int i, int j) {
     case 8: return (m <= 3 && p != 9) || (p == 0 && m == 4);
     default: return false;
   }
+}
+
+int16_t w16(int v) { return static_cast<int16_t>(v); }
+
+// A fragment's segment from its position along its displacement (forwards or backwards).
+void segment(const CHUNK& c, int dir) {
+  LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(w16(c.X + dir * c.DX), w16(c.Y + dir * c.DY)),
+       SFY(w16(c.Y + dir * c.DY), w16(c.Z + dir * c.DZ)));
 }
 
 // World units to the nearest cell or height level.
@@ -95,6 +104,7 @@ void EXPLODEAT(int16_t X, int16_t Y, int16_t Z, uint8_t WHO, uint8_t WHICH, uint
     SHOW_FIELD();
     SHOW_MODE();
   }
+  rf::check_invariants("after an explosion");
 }
 
 void FILLIN(int16_t X, int16_t Y, int16_t Z, uint8_t RADIUS) {
@@ -122,8 +132,7 @@ void STAR_EXPLOSION(int16_t _X, int16_t _Y, int16_t _Z, int16_t RADIUS) {
   }
   for (int16_t frame = 1; frame <= RADIUS; ++frame) {
     for (auto& c : f) {
-      LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(static_cast<int16_t>(c.X + c.DX), static_cast<int16_t>(c.Y + c.DY)),
-           SFY(static_cast<int16_t>(c.Y + c.DY), static_cast<int16_t>(c.Z + c.DZ)));
+      segment(c, 1);
       SETCOLOR(RANDOM(GETMAXCOLOR()));
       NOISE(static_cast<int16_t>(RANDOM(110) + 110));
     }
@@ -134,8 +143,8 @@ void STAR_EXPLOSION(int16_t _X, int16_t _Y, int16_t _Z, int16_t RADIUS) {
       c.Y = static_cast<int16_t>(c.Y + c.DY);
       c.Z = static_cast<int16_t>(c.Z + c.DZ);
       NOISE(static_cast<int16_t>(RANDOM(110) + 110));
-      LINE(SFX(c.X, c.Y), SFY(c.Y, c.Z), SFX(static_cast<int16_t>(c.X - c.DX), static_cast<int16_t>(c.Y - c.DY)),
-           SFY(static_cast<int16_t>(c.Y - c.DY), static_cast<int16_t>(c.Z - c.DZ)));
+      // The same segment, now from its far end: erased in black.
+      segment(c, -1);
     }
   }
   NOISE(0);

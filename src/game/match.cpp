@@ -18,6 +18,7 @@
 #include "human.h"
 #include "images.h"
 #include "init.h"
+#include "invariants.h"
 #include "menus.h"
 #include "mouse.h"
 #include "move.h"
@@ -137,6 +138,7 @@ void MAIN_GAME() {
         }
         A = active_tanks();
       }
+      rf::check_invariants("after a turn");
     }
     if (ALL_FIRE_AT_ONCE && A >= 2) FIRE_ALL();
   } while (A >= 2);
@@ -213,8 +215,10 @@ int game_main() {
     MAIN();
     DONE();
   } catch (const QuitRequest&) {
-    // A closed window ends the program the way the last game does.
+    // A closed window ends the program the way the last game does. A question or menu
+    // that was open gives back what it covered (and the memory that held it) first.
     try {
+      while (WHICHWIN > 0) WINCL();
       DONE();
     } catch (const QuitRequest&) {
       std::printf("%s ver. 1.3\n", NAMESTRING.c_str());

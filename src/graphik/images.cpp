@@ -2,6 +2,7 @@
 #include "images.h"
 #include "graph.h"
 
+// A rectangle too large for one saved buffer (IMAGESIZE 0) gives a handle that puts nothing.
 IMAGEPTR GET_IMAGE(int16_t X1, int16_t Y1, int16_t X2, int16_t Y2) {
   auto* p = new IMAGEREC;
   p->SIZE = IMAGESIZE(X1, Y1, X2, Y2);

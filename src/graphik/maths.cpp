@@ -23,14 +23,15 @@ int32_t trunc_toward_zero(double x) { return clamp_to_int(std::trunc(x)); }
 double ARCSIN(double M) { return std::atan(M / std::sqrt(1.0 - M * M + 0.0001)); }
 
 namespace {
-// The game's distances are a few thousand at most; the sums are formed in 64 bits so that
-// far-off points cannot overflow, and the result is held to the 16-bit range.
-int16_t rounded_root(int64_t sum_of_squares) {
-  const int32_t r = rf::round_half_away(std::sqrt(static_cast<double>(sum_of_squares)));
+// The game's distances are a few thousand at most. The squares are summed as doubles (exact
+// for any difference below 2^26) so that far-off points cannot overflow, and the result is
+// held to the 16-bit range.
+int16_t rounded_root(double sum_of_squares) {
+  const int32_t r = rf::round_half_away(std::sqrt(sum_of_squares));
   return static_cast<int16_t>(std::min<int32_t>(r, 32767));
 }
-int64_t square_of_difference(int32_t a, int32_t b) {
-  const int64_t d = static_cast<int64_t>(a) - b;
+double square_of_difference(int32_t a, int32_t b) {
+  const double d = static_cast<double>(static_cast<int64_t>(a) - b);
   return d * d;
 }
 }  // namespace

@@ -39,16 +39,9 @@ constexpr auto build_patterns() {
 constexpr auto pattern_table = build_patterns();
 }  // namespace
 
-const uint8_t fill_patterns[12][8] = {
-#define ROW(i) {pattern_table.p[i][0], pattern_table.p[i][1], pattern_table.p[i][2], pattern_table.p[i][3], \
-                pattern_table.p[i][4], pattern_table.p[i][5], pattern_table.p[i][6], pattern_table.p[i][7]}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8), ROW(9), ROW(10), ROW(11)
-#undef ROW
-};
-
 void fill_span(int y, int x1, int x2) {
   uint8_t* row = screen + y * SCREEN_W;
-  const uint8_t bits = fill_patterns[st.fill_pattern][y & 7];
+  const uint8_t bits = pattern_table.p[st.fill_pattern][y & 7];
   if (bits == 0xFF) return (void)std::memset(row + x1, st.fill_color, x2 - x1 + 1);
   if (bits == 0) return (void)std::memset(row + x1, 0, x2 - x1 + 1);
   uint8_t tile[8];
@@ -65,6 +58,12 @@ int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 // A crossing of a scan line with an edge, at x = num / den exactly (den > 0).
 struct Crossing { int64_t num, den; };
+
+// The first x in [x1, x2] where row holds colour b, or x2 + 1.
+inline int first_border(const uint8_t* row, int x1, int x2, uint8_t b) {
+  const void* p = std::memchr(row + x1, b, size_t(x2 - x1 + 1));
+  return p ? int(static_cast<const uint8_t*>(p) - row) : x2 + 1;
+}
 }  // namespace
 }  // namespace rf::raster
 
@@ -129,27 +128,28 @@ void FLOODFILL(int16_t x, int16_t y, uint16_t border) {
   static std::vector<Span> spans;
   static std::vector<std::pair<int, int>> todo;
   spans.clear(), todo.clear();
-  auto open = [&](int px, int py) {
-    const int i = py * SCREEN_W + px;
-    return screen[i] != b && seen[i] != stamp;
-  };
+  // Runs of non-border pixels are found whole and marked whole, so one look at any pixel
+  // of a run tells whether the run has been taken already.
   todo.push_back({sx, sy});
   while (!todo.empty()) {
     auto [px, py] = todo.back();
     todo.pop_back();
-    if (!open(px, py)) continue;
+    const uint8_t* row = screen + py * SCREEN_W;
+    uint16_t* mark = seen + py * SCREEN_W;
+    if (mark[px] == stamp) continue;
     int l = px, r = px;
-    while (l > st.cx1 && open(l - 1, py)) --l;
-    while (r < st.cx2 && open(r + 1, py)) ++r;
-    uint16_t* s = seen + py * SCREEN_W;
-    for (int i = l; i <= r; ++i) s[i] = stamp;
+    while (l > st.cx1 && row[l - 1] != b) --l;
+    r = first_border(row, px, st.cx2, b) - 1;
+    for (int i = l; i <= r; ++i) mark[i] = stamp;
     spans.push_back({py, l, r});
     for (int ny : {py - 1, py + 1}) {
       if (ny < st.cy1 || ny > st.cy2) continue;
+      const uint8_t* nrow = screen + ny * SCREEN_W;
+      const uint16_t* nmark = seen + ny * SCREEN_W;
       for (int i = l; i <= r; ++i) {
-        if (!open(i, ny)) continue;
-        todo.push_back({i, ny});
-        while (i + 1 <= r && open(i + 1, ny)) ++i;
+        if (nrow[i] == b) continue;
+        if (nmark[i] != stamp) todo.push_back({i, ny});
+        i = first_border(nrow, i, r, b) - 1;
       }
     }
   }

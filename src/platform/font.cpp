@@ -1,6 +1,7 @@
 // font.cpp -- the game's own 8 x 8 bitmap font (codes 32..126) and the text operations.
 // Glyphs: capitals 7 rows high on rows 0..6, descenders reach row 7; stems two pixels wide.
 #include <algorithm>
+#include <cstring>
 
 #include "graph.h"
 #include "raster_internal.h"
@@ -169,17 +170,22 @@ constexpr Glyphs build_glyphs() {
 }
 constexpr Glyphs glyphs = build_glyphs();
 
-// One glyph with its top-left corner at screen (x, y), each font pixel an s x s block.
+// One glyph with its top-left corner at screen (x, y), each font pixel an s x s block;
+// each run of set pixels in a glyph row becomes one clipped span per screen row.
 void draw_glyph(int x, int y, int s, const uint8_t* rows, uint8_t c) {
   for (int r = 0; r < 8; ++r) {
-    const uint8_t bits = rows[r];
+    unsigned bits = rows[r];
     if (!bits) continue;
     const int y0 = std::max(y + r * s, st.cy1), y1 = std::min(y + r * s + s - 1, st.cy2);
-    for (int col = 0; col < 8; ++col) {
-      if (!(bits & (0x80 >> col))) continue;
-      const int x0 = std::max(x + col * s, st.cx1), x1 = std::min(x + col * s + s - 1, st.cx2);
-      for (int py = y0; py <= y1; ++py)
-        for (int px = x0; px <= x1; ++px) screen[py * SCREEN_W + px] = c;
+    if (y0 > y1) continue;
+    for (int col = 0; bits; ) {
+      while (!(bits & 0x80)) bits = (bits << 1) & 0xFF, ++col;
+      int run = 0;
+      while (bits & 0x80) bits = (bits << 1) & 0xFF, ++run;
+      const int x0 = std::max(x + col * s, st.cx1), x1 = std::min(x + (col + run) * s - 1, st.cx2);
+      col += run;
+      if (x0 > x1) continue;
+      for (int py = y0; py <= y1; ++py) std::memset(screen + py * SCREEN_W + x0, c, size_t(x1 - x0 + 1));
     }
   }
 }

@@ -33,9 +33,6 @@ inline void plot(int x, int y, uint8_t c) {
   if (in_clip(x, y)) screen[y * 640 + x] = c;
 }
 
-// The 8 x 8 fill patterns, one byte a row, leftmost pixel in the highest bit.
-extern const uint8_t fill_patterns[12][8];
-
 // Fills screen row y from x1 to x2 (screen coordinates, both inclusive, already clipped)
 // with the current fill style.
 void fill_span(int y, int x1, int x2);

@@ -37,8 +37,8 @@ public:
 
   HeadlessBackend() { reset(); }
 
-  // The backend seam. Every call except the mouse check advances the clock: polls and clock
-  // reads by 1 ms, DELAY by its length, a retrace by one frame.
+  // The backend seam. Polls, input waits and clock reads advance the clock by 1 ms, DELAY by
+  // its length, a retrace by one frame; the speaker and the mouse check leave it.
   void poll() override;
   void wait_input() override;
   void delay(uint32_t ms) override;

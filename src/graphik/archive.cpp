@@ -1,0 +1,147 @@
+// archive.cpp -- reading pictures from the picture files, which are saved rectangles laid
+// end to end with no index: a record is found by walking the headers from the start.
+#include "archive.h"
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include "dos.h"
+#include "graph.h"
+
+namespace rf {
+namespace {
+StopHook stop_hook = nullptr;
+}
+
+void set_stop_hook(StopHook hook) { stop_hook = hook; }
+
+void stop_program(int code, const std::string& message) {
+  if (stop_hook) stop_hook(code, message);
+  RESTORECRTMODE();
+  std::fprintf(stderr, "ridgefire: %s\n", message.c_str());
+  std::fflush(nullptr);
+  std::exit(code);
+}
+}  // namespace rf
+
+namespace {
+constexpr uint16_t MAX_HEADER_VALUE = 32767;
+
+// One picture file open for reading; every problem with it stops the program with a
+// message naming the file and the record.
+class PictureFile {
+public:
+  PictureFile(const std::string& name) : name_(name) {
+    const std::string path = rf::data_path(name);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+      fail(rf::EXIT_ACCESS_DENIED, "cannot be opened: it is a folder");
+    f_ = std::fopen(path.c_str(), "rb");
+    if (!f_) fail(rf::EXIT_ACCESS_DENIED, "cannot be opened");
+    if (std::fseek(f_, 0, SEEK_END) != 0 || (size_ = std::ftell(f_)) < 0 ||
+        std::fseek(f_, 0, SEEK_SET) != 0) {
+      std::fclose(f_);  // the destructor does not run for an object never finished
+      fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
+    }
+  }
+  ~PictureFile() { std::fclose(f_); }
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  long size() const { return size_; }
+
+  // The length of the record that starts at pos, from its header (width - 1, height - 1).
+  // Reaching the end of the file here means it holds only `record` records, fewer than the
+  // record `asked` for.
+  long record_length(long pos, int record, int asked) {
+    uint8_t h[4];
+    const long got = read_at(pos, h, 4);
+    if (got == 0 && size_ == 0) fail(rf::EXIT_READ_FAULT, "the file is empty");
+    if (got == 0)
+      fail(rf::EXIT_READ_FAULT, "record " + std::to_string(asked) +
+                                    " asked for, but the file holds only " +
+                                    std::to_string(record) + " records");
+    if (got < 4)
+      fail(rf::EXIT_READ_FAULT, "the header of record " + std::to_string(record) +
+                                    " is cut short (" + std::to_string(got) + " of 4 bytes)");
+    const uint16_t w = h[0] | h[1] << 8, hh = h[2] | h[3] << 8;
+    if (w > MAX_HEADER_VALUE || hh > MAX_HEADER_VALUE)
+      fail(rf::EXIT_RANGE_FAULT, "the header of record " + std::to_string(record) + " gives " +
+                                     std::to_string(w) + " and " + std::to_string(hh) +
+                                     ", above the largest value 32767");
+    const uint16_t length = IMAGESIZE(0, 0, static_cast<int16_t>(w), static_cast<int16_t>(hh));
+    if (length == 0)
+      fail(rf::EXIT_RANGE_FAULT, "record " + std::to_string(record) + " (" +
+                                     std::to_string(w + 1) + " x " + std::to_string(hh + 1) +
+                                     " pixels) is too large for a saved rectangle");
+    return length;
+  }
+
+  // A handle holding the record of the given length that starts at pos.
+  IMAGEPTR read_record(long pos, long length, int record) {
+    check_complete(pos, length, record);
+    auto* p = new IMAGEREC;
+    p->SIZE = static_cast<int32_t>(length);
+    p->IMAGE = new uint8_t[length];
+    const long got = read_at(pos, p->IMAGE, length);
+    if (got < length) {
+      DISPOSEIMAGE(p);
+      cut_short(record, got, length);
+    }
+    return p;
+  }
+
+  // Stops when the record of that length starting at pos does not end inside the file.
+  void check_complete(long pos, long length, int record) {
+    if (pos + length > size_) cut_short(record, size_ - pos, length);
+  }
+
+private:
+  long read_at(long pos, uint8_t* to, long n) {
+    if (pos >= size_) return 0;
+    if (std::fseek(f_, pos, SEEK_SET) != 0) fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
+    const size_t got = std::fread(to, 1, static_cast<size_t>(n), f_);
+    if (std::ferror(f_)) fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
+    return static_cast<long>(got);
+  }
+
+  [[noreturn]] void cut_short(int record, long got, long length) {
+    fail(rf::EXIT_READ_FAULT, "record " + std::to_string(record) + " is cut short (" +
+                                  std::to_string(got) + " of " + std::to_string(length) +
+                                  " bytes)");
+  }
+
+  [[noreturn]] void fail(int code, const std::string& what) {
+    rf::stop_program(code, name_ + ": " + what);
+  }
+
+  std::string name_;
+  std::FILE* f_ = nullptr;
+  long size_ = 0;
+};
+
+// Stands in for a picture whose file is missing: a 2 x 2 patch of whatever is on the screen.
+IMAGEPTR placeholder() { return GET_IMAGE(1, 1, 2, 2); }
+}  // namespace
+
+bool FILE_EXISTS(const std::string& FILENAME) { return rf::file_found(rf::data_path(FILENAME)); }
+
+IMAGEPTR RETRIEVE_IMAGE(const std::string& ITS_NAME) {
+  if (!FILE_EXISTS(ITS_NAME)) return placeholder();
+  PictureFile file(ITS_NAME);
+  return file.read_record(0, file.record_length(0, 0, 0), 0);
+}
+
+IMAGEPTR RETRIEVE_NEXT_IMAGE(const std::string& ITS_NAME, uint8_t NUM) {
+  if (!FILE_EXISTS(ITS_NAME)) return placeholder();
+  PictureFile file(ITS_NAME);
+  long pos = 0;
+  for (int record = 0; record < NUM; ++record) {
+    const long length = file.record_length(pos, record, NUM);
+    // A record that runs past the end would put the next header beyond the file.
+    file.check_complete(pos, length, record);
+    pos += length;
+  }
+  // Asking for the record one past the last is how a reader finds the end: no error.
+  if (pos == file.size()) return placeholder();
+  return file.read_record(pos, file.record_length(pos, NUM, NUM), NUM);
+}

@@ -1,0 +1,325 @@
+// script.cpp -- the script runner: parses a script of keystrokes and pointer actions, feeds
+// it to a program on the headless backend and ends the run when the program idles or overruns.
+#include "script.h"
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "dos.h"
+#include "graph.h"
+#include "mouse.h"
+
+namespace rf {
+namespace {
+
+constexpr uint32_t IDLE_END_MS = 60000;
+constexpr double DEFAULT_MAX_TIME_S = 86400;
+constexpr uint32_t MAX_WAIT_MS = 86400u * 1000;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Cuts a trailing comment: a '#' at the start or after a blank.
+std::string_view uncomment(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '#' && (i == 0 || blank(s[i - 1]))) return s.substr(0, i);
+  return s;
+}
+
+std::vector<std::string_view> words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t j = i;
+    while (j < s.size() && !blank(s[j])) ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool number(std::string_view s, long lo, long hi, long& out) {
+  long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool button_name(std::string_view s, int& b) {
+  std::string n;
+  for (char c : s) n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (n == "left") b = 1;
+  else if (n == "right") b = 2;
+  else return false;
+  return true;
+}
+
+// One line into a command; an empty message and false for a line with no command.
+bool parse_line(std::string_view line, ScriptCommand& cmd, std::string& error) {
+  std::string_view rest = line;
+  while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+  size_t end = 0;
+  while (end < rest.size() && !blank(rest[end])) ++end;
+  std::string_view name = rest.substr(0, end);
+  std::string_view args = rest.substr(end);
+  if (name.empty() || name[0] == '#') return false;
+
+  if (name == "type") {
+    // The rest of the line after one blank, exactly as written.
+    if (args.empty() || args.size() < 2) return error = "type needs the text to type", false;
+    cmd.kind = ScriptCommand::type;
+    cmd.text = std::string(args.substr(1));
+    return true;
+  }
+  if (name == "key") {
+    std::vector<std::string_view> w = words(args);
+    if (!w.empty() && w[0] == "#") {  // the '#' key itself
+      w = words(uncomment(trim(args).substr(1)));
+      w.insert(w.begin(), "#");
+    } else {
+      w = words(uncomment(args));
+    }
+    if (w.size() != 1) return error = "key needs one key: a character or a key name", false;
+    if (!HeadlessBackend::key_word(w[0], false))
+      return error = "no key named \"" + std::string(w[0]) + "\"", false;
+    cmd.kind = ScriptCommand::key;
+    cmd.text = std::string(w[0]);
+    return true;
+  }
+
+  std::vector<std::string_view> w = words(uncomment(args));
+  long a = 0, b = 0;
+  auto point = [&](const char* what) {
+    if (w.size() < 2 || !number(w[0], 0, SCREEN_W - 1, a) || !number(w[1], 0, SCREEN_H - 1, b)) {
+      error = std::string(what) + " needs a screen pixel X Y (0..639, 0..479)";
+      return false;
+    }
+    cmd.x = static_cast<int>(a);
+    cmd.y = static_cast<int>(b);
+    return true;
+  };
+  if (name == "move") {
+    cmd.kind = ScriptCommand::move;
+    if (!point("move")) return false;
+    if (w.size() != 2) return error = "move takes only X Y", false;
+    return true;
+  }
+  if (name == "click") {
+    cmd.kind = ScriptCommand::click;
+    if (!point("click")) return false;
+    if (w.size() > 3 || (w.size() == 3 && !button_name(w[2], cmd.button)))
+      return error = "click takes X Y and an optional button, left or right", false;
+    return true;
+  }
+  if (name == "down" || name == "up") {
+    cmd.kind = name == "down" ? ScriptCommand::down : ScriptCommand::up;
+    if (w.size() != 1 || !button_name(w[0], cmd.button))
+      return error = std::string(name) + " needs a button, left or right", false;
+    return true;
+  }
+  if (name == "wait") {
+    if (w.size() != 1 || !number(w[0], 0, MAX_WAIT_MS, a))
+      return error = "wait needs milliseconds, 0..86400000", false;
+    cmd.kind = ScriptCommand::wait;
+    cmd.ms = static_cast<uint32_t>(a);
+    return true;
+  }
+  if (name == "screenshot" || name == "state") {
+    std::string_view file = trim(uncomment(args));
+    if (file.empty()) return error = std::string(name) + " needs a file name", false;
+    cmd.kind = name == "state" ? ScriptCommand::state : ScriptCommand::screenshot;
+    cmd.text = std::string(file);
+    return true;
+  }
+  error = "unknown command \"" + std::string(name) + "\"";
+  return false;
+}
+
+// The backend of the run in progress, for the closing line when the program stops itself
+// with exit() (a run-time error) instead of returning.
+HeadlessBackend* running = nullptr;
+
+void print_virtual_time(const HeadlessBackend& hb) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "virtual time: %.3f s\n", static_cast<double>(hb.now()) / 1000);
+}
+
+void at_exit() {
+  if (running) print_virtual_time(*running);
+}
+
+void usage(std::FILE* to) {
+  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
+}
+
+}  // namespace
+
+ScriptParse parse_script(std::string_view text) {
+  ScriptParse out;
+  int number = 0;
+  while (!text.empty() || number == 0) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos) {
+      out.error_line = number;
+      out.error = "a NUL byte";
+      out.commands.clear();  // a script that does not parse gives no commands at all
+      return out;
+    }
+    ScriptCommand cmd;
+    std::string error;
+    if (parse_line(line, cmd, error)) {
+      cmd.line = number;
+      out.commands.push_back(std::move(cmd));
+    } else if (!error.empty()) {
+      out.error_line = number;
+      out.error = error;
+      out.commands.clear();
+      return out;
+    }
+  }
+  return out;
+}
+
+void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
+                  const std::function<bool(const std::string&)>& write_state) {
+  for (const ScriptCommand& c : commands) {
+    switch (c.kind) {
+      case ScriptCommand::key: hb.key(c.text); break;
+      case ScriptCommand::type: hb.type(c.text); break;
+      case ScriptCommand::move: hb.move(c.x, c.y); break;
+      case ScriptCommand::down: hb.down(c.button); break;
+      case ScriptCommand::up: hb.up(c.button); break;
+      case ScriptCommand::click: hb.click(c.x, c.y, c.button); break;
+      case ScriptCommand::wait: hb.wait(c.ms); break;
+      case ScriptCommand::screenshot:
+        hb.call([file = c.text] { save_png(file); }, true);
+        break;
+      case ScriptCommand::state:
+        hb.call([file = c.text, write_state] {
+          if (write_state && !write_state(file))
+            std::fprintf(stderr, "ridgefire-script: could not write %s\n", file.c_str());
+        }, true);
+        break;
+    }
+  }
+}
+
+int run_script(int argc, const char* const* argv, const ScriptProgram& program) {
+  const char* script = nullptr;
+  const char* dir = nullptr;
+  bool seeded = false;
+  uint32_t seed = 0;
+  double max_time = DEFAULT_MAX_TIME_S;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    bool has_value = i + 1 < argc;
+    if (a == "-h" || a == "--help") {
+      usage(stdout);
+      return 0;
+    } else if (a == "--seed" && has_value) {
+      long v;
+      if (!number(argv[++i], 0, UINT32_MAX, v)) {
+        std::fprintf(stderr, "ridgefire-script: --seed needs a number 0..4294967295\n");
+        return 2;
+      }
+      seeded = true;
+      seed = static_cast<uint32_t>(v);
+    } else if (a == "--dir" && has_value) {
+      dir = argv[++i];
+    } else if (a == "--max-time" && has_value) {
+      char* end = nullptr;
+      errno = 0;
+      max_time = std::strtod(argv[++i], &end);
+      if (errno || *end || !(max_time > 0) || max_time > 1e12) {
+        std::fprintf(stderr, "ridgefire-script: --max-time needs a positive number of seconds\n");
+        return 2;
+      }
+    } else if (a.size() > 1 && a[0] == '-' ) {
+      std::fprintf(stderr, "ridgefire-script: unknown or incomplete option %s\n", argv[i]);
+      usage(stderr);
+      return 2;
+    } else if (!script) {
+      script = argv[i];
+    } else {
+      usage(stderr);
+      return 2;
+    }
+  }
+  if (!script) {
+    usage(stderr);
+    return 2;
+  }
+
+  std::ifstream in(script, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "ridgefire-script: cannot read %s\n", script);
+    return 2;
+  }
+  ScriptParse parsed = parse_script(text.str());
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s:%d: %s\n", script, parsed.error_line, parsed.error.c_str());
+    return 2;
+  }
+
+  HeadlessBackend hb;
+  hb.set_idle_end(IDLE_END_MS);
+  hb.set_time_limit(static_cast<uint64_t>(std::llround(max_time * 1000)));
+  set_backend(&hb);
+  reset_keyboard();
+  reset_mouse();
+  set_data_dir(dir ? dir : "");
+  if (seeded) pin_random_seed(seed);
+  else unpin_random_seed();
+  queue_script(hb, parsed.commands, program.write_state);
+
+  int code = 0;
+  std::fflush(stdout);
+  static const bool registered = std::atexit(at_exit) == 0;
+  (void)registered;
+  running = &hb;
+  try {
+    code = program.main();
+  } catch (const RunAborted&) {
+    // an ended program that went on after its quit request
+  } catch (const QuitRequest&) {
+    // the program let its quit request through; the run ended all the same
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ridgefire-script: the program failed: %s\n", e.what());
+    code = 1;
+  }
+  std::fflush(stdout);
+  if (hb.run_end() == RunEnd::idle) {
+    std::fprintf(stderr, "ridgefire-script: the script is done and the program waited %u s; "
+                         "ended it\n", IDLE_END_MS / 1000);
+    code = 0;
+  } else if (hb.run_end() == RunEnd::time_limit) {
+    std::fprintf(stderr, "ridgefire-script: stopped at the time limit of %g s\n", max_time);
+    code = 3;
+  } else if (hb.pending()) {
+    std::fprintf(stderr, "ridgefire-script: the program ended with %zu script actions not taken effect\n",
+                 hb.pending());
+  }
+  running = nullptr;
+  print_virtual_time(hb);
+  set_backend(nullptr);
+  return code;
+}
+
+}  // namespace rf

@@ -1,0 +1,91 @@
+// turn_fixture.h -- a small match ready for turns: a catalogue of 23 weapons and 3 options
+// without pictures, menus, the turn marker, a flat field and tanks placed by the test.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+#include "draw.h"
+#include "field.h"
+#include "globals.h"
+#include "graph.h"
+#include "headless_fixture.h"
+#include "match.h"
+#include "menus.h"
+#include "panels.h"
+
+class TurnFixture : public rf::HeadlessFixture {
+protected:
+  static constexpr uint8_t W = 23;  // weapons 1..23, then movement, shield, auto-pilot
+  static constexpr uint8_t MOVEMENT = W + 1, SHIELD = W + 2, AUTOPILOT = W + 3;
+
+  void SetUp() override {
+    HeadlessFixture::SetUp();
+    rf::reset_globals();
+    MATCH_ENDED = false;
+    INIT_MENUS();
+    NAMESTRING = "RIDGEFIRE";
+    NUMOPTIONS = 3;
+    NUMWEAPONS = W + 3;
+    for (int i = 0; i <= NUMWEAPONS; ++i) {
+      WEAPON[i].IDENT = i == 0 ? "None" : "Entry " + std::to_string(i);
+      WEAPON[i].PRICE = 100;
+      WEAPON[i].QUANT = 1;
+      WEAPON[i].ICH = static_cast<uint8_t>(i);
+    }
+    SETTEXTSTYLE(0, 0, 2);
+    SETCOLOR(15);
+    SQUARE(0, 0, 15, 15);
+    BOITE = GET_IMAGE(0, 0, 15, 15);
+    CLEARDEVICE();
+    flat(1);
+    for (int i = 1; i <= 10; ++i) {
+      PLAYERREC& p = PLAYER[i];
+      p.NAME = "Tank " + std::to_string(i);
+      p.OWNS[0] = 1;
+      p.OWNS[1] = 100;
+      p.MEN = 100;
+      p.POWER = 200;
+      p.SEL = 1;
+      p.ACTIVE = i <= NUMPLAYERS;
+      p.X = static_cast<uint8_t>(2 * i - 1);
+      p.Y = static_cast<uint8_t>(i % 2 ? 4 : 14);
+    }
+  }
+
+  void TearDown() override {
+    CLEAR_MENUS();
+    HeadlessFixture::TearDown();
+  }
+
+  static void flat(uint8_t h) {
+    for (int x = 1; x <= FIELDX; ++x)
+      for (int y = 1; y <= FIELDY; ++y) WORLD[x][y] = h;
+  }
+
+  // n tanks in play, every one active.
+  static void players(uint8_t n) {
+    NUMPLAYERS = n;
+    for (int i = 1; i <= 10; ++i) PLAYER[i].ACTIVE = i <= n;
+  }
+
+  static void place(int i, int x, int y, int height = -1) {
+    PLAYER[i].X = static_cast<uint8_t>(x);
+    PLAYER[i].Y = static_cast<uint8_t>(y);
+    if (height >= 0) WORLD[x][y] = static_cast<uint8_t>(height);
+  }
+
+  // The first screen of a game, as the game's start draws it.
+  static void draw_game() {
+    CLEARDEVICE();
+    SHOW_MODE();
+    INIT_PLAYER();
+    SHOW_FIELD();
+  }
+
+  // fn runs the next time the program waits for input, after the actions queued before it.
+  void when_waiting(std::function<void()> fn) { hb.call(std::move(fn), true); }
+
+  // The middle of the mouse cell (column, row), counted from 1.
+  static int cell_x(int col) { return (col - 1) * 8 + 4; }
+  static int cell_y(int row) { return (row - 1) * 8 + 4; }
+};

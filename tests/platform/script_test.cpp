@@ -1,0 +1,208 @@
+// script_test.cpp -- the script runner: every command parsed, bad lines refused by number,
+// and whole runs of a small test program in place of the game (keys, state, idle end, time limit, seed).
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "crt.h"
+#include "dos.h"
+#include "mouse.h"
+#include "script.h"
+
+using rf::ScriptCommand;
+
+TEST(ScriptParse, EveryCommand) {
+  const char* text =
+      "# a comment line\n"
+      "key a\n"
+      "key Enter   # trailing comment\n"
+      "key #\n"
+      "  key F10\r\n"
+      "\n"
+      "type Hello # World\n"
+      "move 0 479\n"
+      "down left\n"
+      "up RIGHT\n"
+      "click 639 0\n"
+      "click 5 6 right\n"
+      "wait 1500\n"
+      "screenshot shots/one.png\n"
+      "state out dir/state.json # where\n";
+  rf::ScriptParse p = rf::parse_script(text);
+  ASSERT_TRUE(p.ok()) << p.error_line << ": " << p.error;
+  auto cmd = [](ScriptCommand::Kind k, int line, std::string text = "", int x = 0, int y = 0,
+                int b = 1, uint32_t ms = 0) {
+    ScriptCommand c;
+    c.kind = k;
+    c.line = line;
+    c.text = std::move(text);
+    c.x = x;
+    c.y = y;
+    c.button = b;
+    c.ms = ms;
+    return c;
+  };
+  std::vector<ScriptCommand> expect = {
+      cmd(ScriptCommand::key, 2, "a"),
+      cmd(ScriptCommand::key, 3, "Enter"),
+      cmd(ScriptCommand::key, 4, "#"),
+      cmd(ScriptCommand::key, 5, "F10"),
+      cmd(ScriptCommand::type, 7, "Hello # World"),
+      cmd(ScriptCommand::move, 8, "", 0, 479),
+      cmd(ScriptCommand::down, 9, "", 0, 0, 1),
+      cmd(ScriptCommand::up, 10, "", 0, 0, 2),
+      cmd(ScriptCommand::click, 11, "", 639, 0, 1),
+      cmd(ScriptCommand::click, 12, "", 5, 6, 2),
+      cmd(ScriptCommand::wait, 13, "", 0, 0, 1, 1500),
+      cmd(ScriptCommand::screenshot, 14, "shots/one.png"),
+      cmd(ScriptCommand::state, 15, "out dir/state.json"),
+  };
+  EXPECT_EQ(p.commands, expect);
+  EXPECT_TRUE(rf::parse_script("").ok());
+}
+
+TEST(ScriptParse, BadLineIsReportedByItsNumber) {
+  const char* bad[] = {
+      "jump 3",        "Key a",          "key",          "key ab",        "key F11",
+      "key a b",       "type",           "move 10",      "move 640 0",    "move 0 480",
+      "move -1 0",     "move 1 2 3",     "move x y",     "click 1",       "click 1 2 middle",
+      "click 1 2 left x", "down",        "down middle",  "up left right", "wait",
+      "wait -5",       "wait 1.5",       "wait 86400001", "screenshot",   "state # no file",
+      "move 99999999999999999999 0",
+  };
+  for (const char* line : bad) {
+    std::string text = std::string("key a\n# fine\n") + line + "\nkey b\n";
+    rf::ScriptParse p = rf::parse_script(text);
+    EXPECT_EQ(p.error_line, 3) << '"' << line << '"';
+    EXPECT_FALSE(p.error.empty()) << line;
+    EXPECT_TRUE(p.commands.empty()) << line;
+  }
+  rf::ScriptParse nul = rf::parse_script(std::string("key a\nkey b\0\n", 13));
+  EXPECT_EQ(nul.error_line, 2);
+  EXPECT_TRUE(nul.commands.empty());  // found by the script fuzzer: key a was kept
+}
+
+// ---------------------------------------------------------------- whole runs
+
+namespace {
+
+// A script file and a run of the runner over a small program, with its stderr kept.
+struct Outcome {
+  int code = -1;
+  std::string err;
+  bool started = false;
+};
+
+std::string temp(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("rf_script_" + std::to_string(::getpid()) + "_" + name)).string();
+}
+
+Outcome run(const std::string& script, std::vector<std::string> args,
+        std::function<int()> program, std::function<bool(const std::string&)> state = {}) {
+  std::string path = temp("script.txt");
+  std::ofstream(path) << script;
+  std::vector<const char*> argv = {"ridgefire-script"};
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  argv.push_back(path.c_str());
+  Outcome r;
+  rf::ScriptProgram prog{[&] {
+                           r.started = true;
+                           return program();
+                         },
+                         std::move(state)};
+  testing::internal::CaptureStderr();
+  r.code = rf::run_script(static_cast<int>(argv.size()), argv.data(), prog);
+  r.err = testing::internal::GetCapturedStderr();
+  std::remove(path.c_str());
+  return r;
+}
+
+}  // namespace
+
+TEST(ScriptRun, KeysReachTheProgramAndStateIsWrittenWhenItWaits) {
+  std::string typed;
+  std::vector<std::pair<std::string, std::string>> states;  // file, typed so far
+  Outcome r = run("type ab\nkey Enter\nstate s1.json\nclick 100 100\nkey q\n", {},
+              [&] {
+                for (;;) {
+                  if (MOUSEPRESSED()) typed += '*';
+                  while (MOUSEPRESSED()) {
+                  }
+                  if (!KEYPRESSED()) continue;
+                  char c = READKEY();
+                  if (c == 'q') return 7;
+                  typed += c;
+                }
+              },
+              [&](const std::string& f) {
+                states.emplace_back(f, typed);
+                return true;
+              });
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.code, 7);
+  EXPECT_EQ(typed, "ab\r*");
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(states[0].first, "s1.json");
+  EXPECT_EQ(states[0].second, "ab\r");
+  EXPECT_NE(r.err.find("virtual time: 0.1"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRun, IdleProgramIsEndedAMinuteAfterTheLastCommand) {
+  Outcome r = run("key a\nwait 1000\n", {}, []() -> int {
+    for (;;) READKEY();
+  });
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.err.find("waited 60 s"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual time: 61.0"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRun, MaxTimeStopsARunThatNeverEnds) {
+  Outcome r = run("", {"--max-time", "5"}, []() -> int {
+    for (;;) DELAY(7);
+  });
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("virtual time: 5.000 s"), std::string::npos) << r.err;
+}
+
+TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
+  struct Case { std::string script; std::vector<std::string> args; const char* message; };
+  const Case cases[] = {
+      {"key a\nkey Enter\nwiat 10\n", {}, ":3: "},
+      {"key a\n", {"another.txt"}, "usage"},
+      {"key a\n", {"--seed", "x"}, "--seed"},
+      {"key a\n", {"--max-time", "0"}, "--max-time"},
+      {"key a\n", {"--frobnicate"}, "--frobnicate"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.script, c.args, [] { return 0; });
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_FALSE(r.started) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {
+  auto program = [] {
+    RANDOMIZE();
+    return static_cast<int>(RANDOM(30000));
+  };
+  Outcome a = run("", {"--seed", "42"}, program);
+  Outcome b = run("", {"--seed", "42"}, program);
+  Outcome c = run("", {"--seed", "43"}, program);
+  rf::seed_random(42);
+  EXPECT_EQ(a.code, RANDOM(30000));
+  EXPECT_EQ(a.code, b.code);
+  EXPECT_NE(a.code, c.code);
+  std::string path;
+  run("", {"--dir", "/some/data"}, [&] {
+    path = rf::data_path("data.dat");
+    return 0;
+  });
+  EXPECT_EQ(path, "/some/data/data.dat");
+  rf::unpin_random_seed();
+  rf::set_data_dir("");
+}
