@@ -185,10 +185,12 @@ struct SdlBackend::Impl {
     }
   }
 
+  // One pump of the window system, then every event it queued.
   bool pump() {
+    SDL_PumpEvents();
     SDL_Event e;
     bool input = false;
-    while (SDL_PollEvent(&e)) input |= handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= handle(e);
     return input;
   }
 
@@ -198,7 +200,7 @@ struct SdlBackend::Impl {
     bool input = false;
     if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
     input = handle(e);
-    return pump() || input;
+    return pump() || input;  // and whatever came with it
   }
 
   // ---- presenting
@@ -271,7 +273,7 @@ struct SdlBackend::Impl {
     if (empty && last_poll_empty && now - last_poll_ns < 2 * MS) {
       // A program that has neither had input nor drawn for a while waits for a key: it
       // may sleep longer, since the wait ends at once when an event comes.
-      empty = !wait_event(now - idle_since > 100 * MS ? 4 : 1);
+      empty = !wait_event(now - idle_since > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;
