@@ -57,7 +57,8 @@ struct SdlBackend::Impl {
   bool quit_thrown = false;
 
   // Keyboard: a printable key-down waits for the text input it produces; a text input
-  // right after a key-down that was coded by itself belongs to that key and is dropped.
+  // right after a key-down that was coded by itself (in the same pump) belongs to that key
+  // and is dropped. Text that an input method sends on its own is typed.
   bool key_waiting = false;
   KeyPress waiting_key;
   uint64_t waiting_since = 0;
@@ -157,7 +158,7 @@ struct SdlBackend::Impl {
         }
         return true;
       case SDL_KEYDOWN: key_down(e.key); return true;
-      case SDL_KEYUP: return true;
+      case SDL_KEYUP: text_claimed = false; return true;
       case SDL_TEXTINPUT: text_input(e.text); return true;
       case SDL_MOUSEMOTION: map_mouse(e.motion.x, e.motion.y); return true;
       case SDL_MOUSEBUTTONDOWN:
@@ -191,6 +192,7 @@ struct SdlBackend::Impl {
     SDL_Event e;
     bool input = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= handle(e);
+    text_claimed = false;  // a key's own text comes in the same pump
     return input;
   }
 
