@@ -260,8 +260,8 @@ struct SdlBackend::Impl {
   }
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
-  // finds nothing right after another that found nothing waits a millisecond, so loops that
-  // spin on a poll stay cheap.
+  // finds nothing right after another that found nothing waits for events a millisecond
+  // (8 ms once nothing has happened for 100 ms), so loops that spin on a poll stay cheap.
   void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
