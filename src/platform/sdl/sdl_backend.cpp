@@ -261,7 +261,8 @@ struct SdlBackend::Impl {
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
   // finds nothing right after another that found nothing waits for events a millisecond
-  // (8 ms once nothing has happened for 100 ms), so loops that spin on a poll stay cheap.
+  // (8 ms once nothing has happened for 100 ms, 15 ms after a second), so loops that spin
+  // on a poll stay cheap.
   void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
@@ -275,7 +276,8 @@ struct SdlBackend::Impl {
     if (empty && last_poll_empty && now - last_poll_ns < 2 * MS) {
       // A program that has neither had input nor drawn for a while waits for a key: it
       // may sleep longer, since the wait ends at once when an event comes.
-      empty = !wait_event(now - idle_since > 100 * MS ? 8 : 1);
+      uint64_t quiet = now - idle_since;
+      empty = !wait_event(quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;
