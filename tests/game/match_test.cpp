@@ -222,7 +222,9 @@ TEST_F(Match, ScoreTableColumnsAndColours) {
     PLAYER[2].NAME = "Ace 2";
     hb.key("x", 10);
     END_GAME();
-    if (n == 3) ASSERT_TRUE(shot("score_table"));
+    if (n == 3) {
+      ASSERT_TRUE(shot("score_table"));
+    }
 
     const int left = 128 + 7, top = 240 - 8 * n + 7;  // the panel's text area
     auto colours_in = [](int x1, int x2, int y1, int y2) {
