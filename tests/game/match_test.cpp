@@ -32,6 +32,13 @@ protected:
     }
   }
 
+  // What destruction leaves of a tank: out of the game, no crew, no power.
+  static void destroy(int i) {
+    PLAYER[i].ACTIVE = false;
+    PLAYER[i].MEN = 0;
+    PLAYER[i].POWER = 0;
+  }
+
   static void everyone_out() {
     for (int i = 1; i <= NUMPLAYERS; ++i) PLAYER[i].ACTIVE = false;
   }
@@ -51,6 +58,7 @@ protected:
     for (int i = 1; i <= NUMPLAYERS; ++i) {
       PLAYER[i].ACTIVE = true;
       PLAYER[i].MEN = 100;
+      PLAYER[i].POWER = 200;
     }
   }
 };
@@ -97,7 +105,7 @@ TEST_F(Match, AllAtOnceEveryGameStartsWithPlayerOne) {
 TEST_F(Match, ATankDestroyedDuringARoundHasNoFurtherTurn) {
   ALL_FIRE_AT_ONCE = true;  // player 1 starts
   players(3);
-  human_turns(4, {{0, [] { PLAYER[2].ACTIVE = false; PLAYER[2].MEN = 0; }}, {3, everyone_out}});
+  human_turns(4, {{0, [] { destroy(2); }}, {3, everyone_out}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{1, 3, 1, 3}));
 }
@@ -112,7 +120,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   PLAYER[1].SCORE = -50;
   PLAYER[2].WINS = 2;
   PLAYER[2].CASH = 40;
-  human_turns(1, {{0, [] { PLAYER[2].ACTIVE = PLAYER[3].ACTIVE = false; }}});
+  human_turns(1, {{0, [] { destroy(2); destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{1}));
   EXPECT_EQ(PLAYER[1].WINS, 8);
@@ -125,7 +133,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   // Near the top of the 32-bit range the bonus stops at the largest amount.
   reset_tanks();
   PLAYER[1].CASH = INT32_MAX - 10;
-  human_turns(1, {{0, [] { PLAYER[2].ACTIVE = PLAYER[3].ACTIVE = false; }}});
+  human_turns(1, {{0, [] { destroy(2); destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(PLAYER[1].CASH, INT32_MAX);
 }
@@ -391,9 +399,11 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
   }
 }
 
-// Closing the window wherever the program waits ends it the way the last game does: text
-// mode, the title line, exit code 0.
-TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
+// Closing the window during a turn, or while its question is open, ends the program the way
+// the last game does: text mode, the title line, exit code 0, no window left behind.
+void quit_in_the_first_turn(rf::HeadlessBackend& hb, bool in_question) {
+  for (const char* k : {"Down", "Down", "Down", "Down", "Enter", "y"}) hb.key(k);  // BEGIN
+  if (in_question) hb.key("Esc");  // " Are you sure?" waits
   rf::set_data_dir(RF_BINARY_DIR);
   NAMESTRING.clear();
   DISPOSEIMAGE(BOITE);  // start-up makes its own
@@ -406,4 +416,9 @@ TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   EXPECT_EQ(hb.run_end(), rf::RunEnd::idle);
   EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
   EXPECT_FALSE(rf::numlock());
+  EXPECT_EQ(GAME, 1) << "the quit came in the first game";
+  EXPECT_EQ(WHICHWIN, 0) << "no window is left open";
 }
+
+TEST_F(Match, AQuitRequestInATurnEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, false); }
+TEST_F(Match, AQuitRequestInAQuestionEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, true); }

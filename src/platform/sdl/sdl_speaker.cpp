@@ -21,13 +21,16 @@ bool ToneQueue::peek(ToneEvent& e) const {
 
 void ToneQueue::pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
 
+void SpeakerSynth::flush() {
+  if (has_overflow_ && queue_.push(overflow_)) has_overflow_ = false;
+}
+
 void SpeakerSynth::post(uint64_t time_ns, uint16_t hz) {
+  if (hz > 0 && hz <= 18) return;  // below the timer's reach: the tone goes on
+  flush();
   if (has_overflow_) {
-    if (!queue_.push(overflow_)) {
-      overflow_ = ToneEvent{time_ns, hz};  // only the newest state matters
-      return;
-    }
-    has_overflow_ = false;
+    overflow_ = ToneEvent{time_ns, hz};  // only the newest state matters
+    return;
   }
   if (!queue_.push(ToneEvent{time_ns, hz})) {
     has_overflow_ = true;
