@@ -388,6 +388,21 @@ TEST_F(SettingsTest, TheEditorsNameCashAndType) {
   }
 }
 
+TEST_F(SettingsTest, TheNameFieldTakesNineCharactersAndShowsThem) {
+  Screen s;
+  MENU[10]->LASTWHERE = 1;
+  hb.key("Enter");
+  hb.type("Thunderbox");
+  snap_into(s);
+  hb.key("Enter");
+  hb.key("Esc");
+  EDIT(4);
+  // the prompt in the window's content area, the nine letters from its seventh cell on
+  EXPECT_TRUE(shows(s, 199, 239, "Name: ", 15));
+  EXPECT_TRUE(shows(s, 199 + 6 * 16, 239, "Thunderbo", 15, 2, 1));
+  EXPECT_EQ(PLAYER[4].NAME, "Thunderb");
+}
+
 TEST_F(SettingsTest, EveryToggleRewritesItsText) {
   struct Case { const char* name; int option; int sub; bool* flag; int menu; long slot; const char* first; const char* second; };
   const Case cases[] = {
@@ -419,7 +434,7 @@ TEST_F(SettingsTest, EveryToggleRewritesItsText) {
 TEST_F(SettingsTest, TheNumberOfGames) {
   struct Case { const char* typed; uint8_t games; };
   const Case cases[] = {{"", 0}, {"12", 12}, {"255", 255}, {"256", 255}, {"999", 255},
-                        {"-5", 0}, {"ab", 0}, {"7777", 255}};
+                        {"-5", 0}, {"ab", 0}, {"7777", 255}, {"1234", 123}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     NUMGAMES = 5;
