@@ -231,6 +231,7 @@ bool SETTINGS() {
   WINOP(172, 252, 452, 340);
   summary();
   const bool answer = SURE();
+  wait_for_release();  // a click on [NO] must not also choose in the main menu that reopens
   HIDEMOUSE();
   SETTEXTSTYLE(0, 0, 2);
   WINCL();

@@ -490,6 +490,23 @@ TEST_F(SettingsTest, AClickOnAMenuOptionIsNotAlsoAChoiceInTheMenuItOpens) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(PLAYER[i].CASH, 0) << i;
 }
 
+TEST_F(SettingsTest, AClickOnNoReopensTheMainMenuAndNothingElse) {
+  // [NO] lies over the main menu's second option; the reopened menu must not take the press
+  // for a choice of "Terrain...".
+  hb.key("Esc");
+  hb.move(350, 220);
+  hb.down(1);
+  hb.wait(200);
+  hb.up(1);
+  EXPECT_FALSE(SETTINGS());
+  int windows = 0;
+  hb.call([&] { windows = WHICHWIN; }, true);
+  then_begin(true);
+  EXPECT_TRUE(SETTINGS());
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(MENU[0]->LASTWHERE, 1);
+}
+
 // The settings steps of start-up, with a small catalogue of our own in a scratch directory.
 TEST_F(SettingsTest, StartUpLoopsUntilConfirmedThenMovesTheMenusForTheGame) {
   namespace fs = std::filesystem;
