@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,14 @@ std::string last_line(const std::string& text) {
   return nl == std::string::npos ? t : t.substr(nl + 1);
 }
 
+// The runner's "virtual time: S s" to the nearest second: the length of the match shows,
+// while a poll more or less in some loop (a millisecond each) does not.
+std::string whole_seconds(const std::string& line) {
+  const std::string head = "virtual time: ";
+  if (line.rfind(head, 0) != 0) return "(" + line + ")";
+  return std::to_string(std::lround(std::stod(line.substr(head.size()))));
+}
+
 // The files the script's state commands write, in the order they appear.
 std::vector<std::string> state_files(const std::string& script) {
   std::vector<std::string> files;
@@ -80,7 +89,7 @@ std::string summary_of(const Golden& g, const fs::path& dir) {
   std::ostringstream s;
   s << "exit code: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
   s << "--- printed\n" << slurp(dir / "out.txt");
-  s << "--- " << last_line(slurp(dir / "err.txt")) << "\n";
+  s << "--- virtual time: " << whole_seconds(last_line(slurp(dir / "err.txt"))) << " s\n";
   for (const std::string& f : state_files(script)) {
     s << "--- state " << f << "\n";
     const fs::path p = dir / f;
