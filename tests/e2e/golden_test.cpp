@@ -48,18 +48,10 @@ std::string rows_apart(std::string json) {
   return json;
 }
 
-std::string last_line(const std::string& text) {
-  std::string t = text;
-  while (!t.empty() && t.back() == '\n') t.pop_back();
-  const size_t nl = t.rfind('\n');
-  return nl == std::string::npos ? t : t.substr(nl + 1);
-}
-
 // The runner's "virtual time: S s" to the nearest second: the length of the match shows,
 // while a poll more or less in some loop (a millisecond each) does not.
 std::string whole_seconds(const std::string& line) {
   const std::string head = "virtual time: ";
-  if (line.rfind(head, 0) != 0) return "(" + line + ")";
   return std::to_string(std::lround(std::stod(line.substr(head.size()))));
 }
 
@@ -89,7 +81,10 @@ std::string summary_of(const Golden& g, const fs::path& dir) {
   std::ostringstream s;
   s << "exit code: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
   s << "--- printed\n" << slurp(dir / "out.txt");
-  s << "--- virtual time: " << whole_seconds(last_line(slurp(dir / "err.txt"))) << " s\n";
+  // What the runner said: how the run ended, and how long it took.
+  std::istringstream err(slurp(dir / "err.txt"));
+  for (std::string line; std::getline(err, line);)
+    s << "--- " << (line.rfind("virtual time: ", 0) == 0 ? "virtual time: " + whole_seconds(line) + " s" : line) << "\n";
   for (const std::string& f : state_files(script)) {
     s << "--- state " << f << "\n";
     const fs::path p = dir / f;
