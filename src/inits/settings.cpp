@@ -47,15 +47,11 @@ std::string typed_name(uint8_t nature, int who) {
   return (NATURENAME[nature] + " " + std::to_string(who)).substr(0, 8);
 }
 
-// A click chooses a menu option while the button is still down. Whatever opens next must
-// not take that same press for a choice of its own, so wait for the button to come up.
-void wait_for_release() {
-  while (MOUSEPRESSED()) {}
-}
-
+// A click chooses a menu option while the button is still down; the menu that opens next
+// must not take that same press for a choice of its own.
 int16_t menu(int16_t m) {
   const int16_t k = MENUR(m, false);
-  wait_for_release();
+  rf::wait_for_release();
   return k;
 }
 
@@ -231,8 +227,7 @@ bool SETTINGS() {
   SETTEXTSTYLE(0, 0, 1);
   WINOP(172, 252, 452, 340);
   summary();
-  const bool answer = SURE();
-  wait_for_release();  // a click on [NO] must not also choose in the main menu that reopens
+  const bool answer = SURE();  // waits for its click's release itself
   HIDEMOUSE();
   SETTEXTSTYLE(0, 0, 2);
   WINCL();
