@@ -32,6 +32,13 @@ protected:
     }
   }
 
+  // As a hit leaves a tank that lost its crew: out of the game, no men, no power.
+  static void destroy(int i) {
+    PLAYER[i].ACTIVE = false;
+    PLAYER[i].MEN = 0;
+    PLAYER[i].POWER = 0;
+  }
+
   static void everyone_out() {
     for (int i = 1; i <= NUMPLAYERS; ++i) PLAYER[i].ACTIVE = false;
   }
@@ -97,7 +104,7 @@ TEST_F(Match, AllAtOnceEveryGameStartsWithPlayerOne) {
 TEST_F(Match, ATankDestroyedDuringARoundHasNoFurtherTurn) {
   ALL_FIRE_AT_ONCE = true;  // player 1 starts
   players(3);
-  human_turns(4, {{0, [] { PLAYER[2].ACTIVE = false; PLAYER[2].MEN = 0; }}, {3, everyone_out}});
+  human_turns(4, {{0, [] { destroy(2); }}, {3, everyone_out}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{1, 3, 1, 3}));
 }
@@ -112,7 +119,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   PLAYER[1].SCORE = -50;
   PLAYER[2].WINS = 2;
   PLAYER[2].CASH = 40;
-  human_turns(1, {{0, [] { PLAYER[2].ACTIVE = PLAYER[3].ACTIVE = false; }}});
+  human_turns(1, {{0, [] { destroy(2), destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{1}));
   EXPECT_EQ(PLAYER[1].WINS, 8);
@@ -125,7 +132,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   // Near the top of the 32-bit range the bonus stops at the largest amount.
   reset_tanks();
   PLAYER[1].CASH = INT32_MAX - 10;
-  human_turns(1, {{0, [] { PLAYER[2].ACTIVE = PLAYER[3].ACTIVE = false; }}});
+  human_turns(1, {{0, [] { destroy(2), destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(PLAYER[1].CASH, INT32_MAX);
 }
