@@ -215,8 +215,10 @@ int game_main() {
     MAIN();
     DONE();
   } catch (const QuitRequest&) {
-    // A closed window ends the program the way the last game does.
+    // A closed window ends the program the way the last game does. A question or menu
+    // that was open gives back what it covered (and the memory that held it) first.
     try {
+      while (WHICHWIN > 0) WINCL();
       DONE();
     } catch (const QuitRequest&) {
       std::printf("%s ver. 1.3\n", NAMESTRING.c_str());

@@ -41,26 +41,32 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
   const FreeOnLeaving cursor_owner{cursor};
   PUT_IMAGE(cell_x(0), y, cursor, XORPUT);
 
-  for (;;) {
-    // Shown and removed again before every poll: one present in between lets it be seen.
-    do {
-      PUT_IMAGE(cell_x(text.size()), y, cursor, XORPUT);
-      rf::retrace();
-      PUT_IMAGE(cell_x(text.size()), y, cursor, XORPUT);
-    } while (!KEYPRESSED());
-    const char K = READKEY();
-    if (K == 13) break;
-    if (K == 8) {
-      if (!text.empty()) text.pop_back();
-      const int16_t x = cell_x(text.size());
-      IMAGEPTR copy = GET_IMAGE(x, y, static_cast<int16_t>(x + C - 1), static_cast<int16_t>(y + C - 1));
-      PUT_IMAGE(x, y, copy, XORPUT);
-      DISPOSEIMAGE(copy);
-    } else if (static_cast<int16_t>(text.size()) < limit) {
-      // Every other code is a character: Escape, Tab, and both halves of an extended key.
-      OUTTEXTXY(cell_x(text.size()), y, std::string(1, K));
-      text.push_back(K);
+  // A run that ends while the field waits (the window closed) unwinds from here.
+  try {
+    for (;;) {
+      // Shown and removed again before every poll: one present in between lets it be seen.
+      do {
+        PUT_IMAGE(cell_x(text.size()), y, cursor, XORPUT);
+        rf::retrace();
+        PUT_IMAGE(cell_x(text.size()), y, cursor, XORPUT);
+      } while (!KEYPRESSED());
+      const char K = READKEY();
+      if (K == 13) break;
+      if (K == 8) {
+        if (!text.empty()) text.pop_back();
+        const int16_t x = cell_x(text.size());
+        IMAGEPTR copy = GET_IMAGE(x, y, static_cast<int16_t>(x + C - 1), static_cast<int16_t>(y + C - 1));
+        PUT_IMAGE(x, y, copy, XORPUT);
+        DISPOSEIMAGE(copy);
+      } else if (static_cast<int16_t>(text.size()) < limit) {
+        // Every other code is a character: Escape, Tab, and both halves of an extended key.
+        OUTTEXTXY(cell_x(text.size()), y, std::string(1, K));
+        text.push_back(K);
+      }
     }
+  } catch (...) {
+    DISPOSEIMAGE(cursor);
+    throw;
   }
   return text;
 }

@@ -111,44 +111,50 @@ int16_t MENUR(int16_t MENNUM, bool MOUSE) {
   const uint8_t col2 = cell((TX + WIDTH) / 8 + 1), row2 = cell((TY + n * DC) / 8 + 1);
 
   char code;
-  do {
-    SHOWMOUSE();
-    while (!KEYPRESSED() && !MOUSEPRESSED()) {
-    }
-    code = GO_ON;
-    int scan = -1;
-    if (KEYPRESSED()) {
-      code = READKEY();
-      // The second half of an extended key is read at once, so that a press that overrides
-      // the key below leaves no half-key in the buffer.
-      if (code == 0) scan = static_cast<uint8_t>(READKEY());
-    }
-    HIDEMOUSE();
-    toggle_highlight();
-    // A held button is seen on every pass: the first moves the highlight to the option under
-    // the pointer, the next one (button still down) chooses it.
-    if (MOUSEPRESSED()) {
-      const int16_t before = M.LASTWHERE;
-      const int row = (MOUSEY() - 2) / size + 1;
-      if (row == M.LASTWHERE)
-        code = ' ';
-      else
-        M.LASTWHERE = static_cast<int16_t>(row);
-      M.LASTWHERE = static_cast<int16_t>(std::clamp<int>(M.LASTWHERE, 1, n));
-      if (!MOUSEINWINDOW(col1, row1, col2, row2)) {
-        code = OUTSIDE;
-        M.LASTWHERE = before;
+  // A run that ends while the menu waits (the window closed) unwinds from here: free the bar.
+  try {
+    do {
+      SHOWMOUSE();
+      while (!KEYPRESSED() && !MOUSEPRESSED()) {
       }
-    }
-    if (code == 0) {
-      if (scan == SCAN_DOWN)
-        M.LASTWHERE = static_cast<int16_t>(M.LASTWHERE == n ? 1 : M.LASTWHERE + 1);
-      else if (scan == SCAN_UP)
-        M.LASTWHERE = static_cast<int16_t>(M.LASTWHERE == 1 ? n : M.LASTWHERE - 1);
       code = GO_ON;
-    }
-    toggle_highlight();
-  } while (code == GO_ON);
+      int scan = -1;
+      if (KEYPRESSED()) {
+        code = READKEY();
+        // The second half of an extended key is read at once, so that a press that overrides
+        // the key below leaves no half-key in the buffer.
+        if (code == 0) scan = static_cast<uint8_t>(READKEY());
+      }
+      HIDEMOUSE();
+      toggle_highlight();
+      // A held button is seen on every pass: the first moves the highlight to the option under
+      // the pointer, the next one (button still down) chooses it.
+      if (MOUSEPRESSED()) {
+        const int16_t before = M.LASTWHERE;
+        const int row = (MOUSEY() - 2) / size + 1;
+        if (row == M.LASTWHERE)
+          code = ' ';
+        else
+          M.LASTWHERE = static_cast<int16_t>(row);
+        M.LASTWHERE = static_cast<int16_t>(std::clamp<int>(M.LASTWHERE, 1, n));
+        if (!MOUSEINWINDOW(col1, row1, col2, row2)) {
+          code = OUTSIDE;
+          M.LASTWHERE = before;
+        }
+      }
+      if (code == 0) {
+        if (scan == SCAN_DOWN)
+          M.LASTWHERE = static_cast<int16_t>(M.LASTWHERE == n ? 1 : M.LASTWHERE + 1);
+        else if (scan == SCAN_UP)
+          M.LASTWHERE = static_cast<int16_t>(M.LASTWHERE == 1 ? n : M.LASTWHERE - 1);
+        code = GO_ON;
+      }
+      toggle_highlight();
+    } while (code == GO_ON);
+  } catch (...) {
+    DISPOSEIMAGE(bar);
+    throw;
+  }
 
   const int16_t result = (code == ' ' || code == 13) ? M.LASTWHERE : 0;
   RETURNCODE = code;

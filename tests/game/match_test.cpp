@@ -32,7 +32,7 @@ protected:
     }
   }
 
-  // As a hit leaves a tank that lost its crew: out of the game, no men, no power.
+  // What destruction leaves of a tank: out of the game, no crew, no power.
   static void destroy(int i) {
     PLAYER[i].ACTIVE = false;
     PLAYER[i].MEN = 0;
@@ -58,6 +58,7 @@ protected:
     for (int i = 1; i <= NUMPLAYERS; ++i) {
       PLAYER[i].ACTIVE = true;
       PLAYER[i].MEN = 100;
+      PLAYER[i].POWER = 200;
     }
   }
 };
@@ -119,7 +120,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   PLAYER[1].SCORE = -50;
   PLAYER[2].WINS = 2;
   PLAYER[2].CASH = 40;
-  human_turns(1, {{0, [] { destroy(2), destroy(3); }}});
+  human_turns(1, {{0, [] { destroy(2); destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{1}));
   EXPECT_EQ(PLAYER[1].WINS, 8);
@@ -132,7 +133,7 @@ TEST_F(Match, TheSurvivorIsCreditedOnce) {
   // Near the top of the 32-bit range the bonus stops at the largest amount.
   reset_tanks();
   PLAYER[1].CASH = INT32_MAX - 10;
-  human_turns(1, {{0, [] { destroy(2), destroy(3); }}});
+  human_turns(1, {{0, [] { destroy(2); destroy(3); }}});
   MAIN_GAME();
   EXPECT_EQ(PLAYER[1].CASH, INT32_MAX);
 }
@@ -229,7 +230,9 @@ TEST_F(Match, ScoreTableColumnsAndColours) {
     PLAYER[2].NAME = "Ace 2";
     hb.key("x", 10);
     END_GAME();
-    if (n == 3) ASSERT_TRUE(shot("score_table"));
+    if (n == 3) {
+      ASSERT_TRUE(shot("score_table"));
+    }
 
     const int left = 128 + 7, top = 240 - 8 * n + 7;  // the panel's text area
     auto colours_in = [](int x1, int x2, int y1, int y2) {
@@ -396,9 +399,11 @@ TEST_F(Match, ShotsFlyAfterEachTurnOrAfterTheRound) {
   }
 }
 
-// Closing the window wherever the program waits ends it the way the last game does: text
-// mode, the title line, exit code 0.
-TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
+// Closing the window during a turn, or while its question is open, ends the program the way
+// the last game does: text mode, the title line, exit code 0, no window left behind.
+void quit_in_the_first_turn(rf::HeadlessBackend& hb, bool in_question) {
+  for (const char* k : {"Down", "Down", "Down", "Down", "Enter", "y"}) hb.key(k);  // BEGIN
+  if (in_question) hb.key("Esc");  // " Are you sure?" waits
   rf::set_data_dir(RF_BINARY_DIR);
   NAMESTRING.clear();
   DISPOSEIMAGE(BOITE);  // start-up makes its own
@@ -411,4 +416,9 @@ TEST_F(Match, AQuitRequestEndsThroughTheExitSequence) {
   EXPECT_EQ(hb.run_end(), rf::RunEnd::idle);
   EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
   EXPECT_FALSE(rf::numlock());
+  EXPECT_EQ(GAME, 1) << "the quit came in the first game";
+  EXPECT_EQ(WHICHWIN, 0) << "no window is left open";
 }
+
+TEST_F(Match, AQuitRequestInATurnEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, false); }
+TEST_F(Match, AQuitRequestInAQuestionEndsThroughTheExitSequence) { quit_in_the_first_turn(hb, true); }

@@ -211,6 +211,15 @@ TEST_F(MoveTest, PadButtonsAnswerToTheirMouseCells) {
     EXPECT_EQ(PLAYER[1].X, 10 + c.dx);
     EXPECT_EQ(PLAYER[1].Y, 10 + c.dy);
   }
+  // A button held down is one command, however long it is held.
+  start(10, 10);
+  hb.move(239, 60);
+  hb.down(1);
+  hb.wait(600);
+  hb.up(1);
+  keys({"Enter"});
+  MOVE();
+  EXPECT_EQ(PLAYER[1].X, 11);
   // A right click is no command; the left one after it still steps.
   start(10, 10);
   hb.click(239, 60, 2);
@@ -311,7 +320,7 @@ TEST_F(MoveTest, TwoTanksMayEndOnOneCell) {
   EXPECT_TRUE(screen() == fresh_field());
 }
 
-TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
+TEST_F(MoveTest, ClimbingDrawsTheLaggingHeightAndLeavesNoTrail) {
   // Up one level, then along the plateau. The body's height lags a frame behind its
   // position, so the first frame after the climb is drawn two pixels off where the last
   // one saved its background; everywhere outside the walking tank the landscape must stay
@@ -330,18 +339,22 @@ TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
   PLAYER[1].ACTIVE = true;
   start(10, 10);
   keys({"Right", "Right", "Enter"});
-  // Snapshots during the first frames of the second and of the third step: the rise
-  // takes 1.6 s and a step 0.8 s, each frame drawn at the start of its 100 ms.
-  Screen during[2];
-  hb.call([&] { during[0] = screen(); }, false, 1600 + 800 + 50);
-  hb.call([&] { during[1] = screen(); }, false, 800);
+  // Snapshots during the last frame of the climb and the first frames of the next two
+  // steps: the rise takes 1.6 s and a step 0.8 s, each frame drawn at the start of its
+  // 100 ms.
+  Screen during[3];
+  hb.call([&] { during[0] = screen(); }, false, 1600 + 700 + 50);
+  hb.call([&] { during[1] = screen(); }, false, 100);
+  hb.call([&] { during[2] = screen(); }, false, 800);
   MOVE();
-  ASSERT_FALSE(during[1].empty());
-  // Second step, first frame: one unit along x from (11, 10), height 8 world units.
-  // Third step (on the spot at (12, 10)): its only frame.
+  ASSERT_FALSE(during[2].empty());
   const int rx = 168 + FX(10, 10) - 8, ry = 8 + FY(10, 0) - 16;
-  struct Body { int cx, cy, tem; } bodies[2] = {{8 * 11 + 1, 80, 8}, {8 * 12, 80, 8}};
-  for (int s = 0; s < 2; ++s) {
+  struct Body { int cx, cy, tem; } bodies[3] = {
+      {8 * 11, 80, 7},      // at (11, 10), its height still 7/8 of the way up
+      {8 * 11 + 1, 80, 8},  // one unit on, at the plateau's height
+      {8 * 12, 80, 8},      // the third step, on the spot at (12, 10): its only frame
+  };
+  for (int s = 0; s < 3; ++s) {
     SCOPED_TRACE(s);
     const int bx = 168 + SFX(bodies[s].cx, bodies[s].cy) - 8;
     const int by = 8 + SFY(bodies[s].cy, bodies[s].tem) - 32;
@@ -354,23 +367,78 @@ TEST_F(MoveTest, WalkingOverAHeightChangeLeavesNoTrailBehind) {
           ++differ;
       }
     EXPECT_EQ(differ, 0);
-    // The body and its legs are drawn there: the tank's black outline covers ground.
-    int dark = 0;
+    // The body and its legs are drawn there, the feet (dark grey in every leg picture)
+    // on the rectangle's last rows: the height is the lagging one, not the cell's.
+    int drawn = 0, lowest = -1;
     for (int y = by; y <= by + 31; ++y)
-      for (int x = bx; x <= bx + 16; ++x) dark += during[s][y * rf::SCREEN_W + x] != bare[y * rf::SCREEN_W + x];
-    EXPECT_GT(dark, 40);
+      for (int x = bx; x <= bx + 16; ++x)
+        if (during[s][y * rf::SCREEN_W + x] != bare[y * rf::SCREEN_W + x]) ++drawn, lowest = y;
+    EXPECT_GT(drawn, 40);
+    EXPECT_GE(lowest, by + 30);
   }
 }
 
 // ---- the pad and the planned path on the screen
 
-TEST_F(MoveTest, PadAndFlickeringPathOnTheScreen) {
-  // A small hill round (12, 8), each cell at most one level from its neighbours.
+// A small hill round (12, 8), each cell at most one level from its neighbours.
+void hill() {
   for (int x = 1; x <= 19; ++x)
     for (int y = 1; y <= 19; ++y) {
       const int d = std::abs(x - 12) + std::abs(y - 8);
       WORLD[x][y] = static_cast<uint8_t>(d >= 12 ? 0 : 4 - d / 3);
     }
+}
+
+TEST_F(MoveTest, PathIsMendedBeforeEveryLookAtTheInput) {
+  // Height 1, and 2 from column 8 on: the path climbs a level along a row, crosses a level
+  // polygon diagonally, then runs along a column and a row.
+  flat(1);
+  for (int x = 8; x <= 19; ++x)
+    for (int y = 1; y <= 19; ++y) WORLD[x][y] = 2;
+  start(7, 12, 15, 4);
+  const Screen before = screen();
+  keys({"Right", "PgUp", "Up", "Right"});
+  std::vector<Screen> seen;
+  hb.call([&] { seen.push_back(screen()); }, true);
+  for (int i = 0; i < 24; ++i) hb.call([&] { seen.push_back(screen()); }, true, 1);
+  keys({"Enter"});
+  MOVE();
+  ASSERT_EQ(seen.size(), 25u);
+  EXPECT_EQ(PLAYER[1].X, 10);
+  EXPECT_EQ(PLAYER[1].Y, 10);
+  // The looks between two passes of the flicker: every path point back to the outlines'
+  // grey, and the diagonal back to its polygon's colour.
+  const int px[] = {7, 8, 9, 9, 10}, py[] = {12, 12, 11, 10, 10};
+  const int dx = path_x(8, 12) + 12, dy = path_y(8, 12) - 4;
+  const int tx = 168 + FX(7, 12) - 8, ty = 8 + FY(12, REF(7, 12)) - 16;
+  int mended = 0;
+  for (const Screen& s : seen) {
+    bool grey = true;
+    for (int i = 0; i < 5; ++i)
+      grey &= s[path_y(px[i], py[i]) * rf::SCREEN_W + path_x(px[i], py[i])] == 7;
+    if (!grey || s[dy * rf::SCREEN_W + dx] != 2) continue;
+    ++mended;
+    // Then the field is as it was, but for the pad, the tank's own square (whose picture
+    // the path's first point and segment cross) and the pixels right beside the path's
+    // points, where the diagonal's mending colour meets the outlines.
+    int differ = 0;
+    for (int y = 8; y <= 472; ++y)
+      for (int x = 168; x <= 632; ++x) {
+        const bool pad = x <= 256 && y <= 120;
+        const bool tank = x >= tx && x <= tx + 15 && y >= ty && y <= ty + 15;
+        bool beside = false;
+        for (int i = 0; i < 5; ++i)
+          beside |= std::abs(x - path_x(px[i], py[i])) <= 1 && std::abs(y - path_y(px[i], py[i])) <= 1;
+        if (!pad && !tank && !beside && s[y * rf::SCREEN_W + x] != before[y * rf::SCREEN_W + x])
+          ++differ;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+  EXPECT_GE(mended, 1);
+}
+
+TEST_F(MoveTest, PadAndFlickeringPathOnTheScreen) {
+  hill();
   NUMPLAYERS = 3;
   PLAYER[3].NAME = "Tank 3";
   PLAYER[3].MEN = 100;

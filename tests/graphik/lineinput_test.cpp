@@ -175,5 +175,12 @@ TEST_F(LineInputTest, EveryOtherCodeIsACharacter) {
   EXPECT_TRUE(screen_now() == expected(start, 0, {{32, "H"}, {64, "a"}}));
 }
 
+// Closing the game's window while the field waits for a key must not lose the cursor (the
+// sanitizer build reports it if it does).
+TEST_F(LineInputTest, ClosingTheGameWhileItWaitsFreesTheCursor) {
+  hb.set_idle_end(100);
+  EXPECT_THROW(GRAPHREADLN(6, 0, 9), QuitRequest);
+}
+
 }  // namespace
 }  // namespace rf

@@ -260,6 +260,14 @@ TEST_F(MenuTest, TextStyleAndPointerOnReturn) {
   }
 }
 
+// Closing the game's window while a menu waits ends the program from inside the menu; the
+// highlight bar must not be lost on the way (the sanitizer build reports it if it is).
+TEST_F(MenuTest, ClosingTheGameWhileItWaitsFreesTheHighlight) {
+  main_menu();
+  hb.set_idle_end(100);
+  EXPECT_THROW(MENUR(0, false), QuitRequest);
+}
+
 TEST_F(MenuTest, ClearAndInitLeaveFreshRecords) {
   main_menu().LASTWHERE = 4;
   CLEAR_MENUS();

@@ -45,16 +45,20 @@ struct SdlBackend::Impl {
   uint64_t last_present_ns = 0;
   bool ever_presented = false;
   bool must_present = true;  // exposed, resized, or never shown
+  uint64_t present_cost_ns = 2 * MS;  // a running average of what a present takes
   bool drawn_pointer = false;
   int drawn_px = -1, drawn_py = -1;
 
   // Polling.
   uint64_t last_poll_ns = 0;
   bool last_poll_empty = false;
+  uint64_t idle_since = 0;      // start of the present run of empty polls
+  uint64_t polled_version = 0;  // the screen's version at the last poll
   bool quit_thrown = false;
 
   // Keyboard: a printable key-down waits for the text input it produces; a text input
-  // right after a key-down that was coded by itself belongs to that key and is dropped.
+  // right after a key-down that was coded by itself (in the same pump) belongs to that key
+  // and is dropped. Text that an input method sends on its own is typed.
   bool key_waiting = false;
   KeyPress waiting_key;
   uint64_t waiting_since = 0;
@@ -94,6 +98,7 @@ struct SdlBackend::Impl {
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     must_present = true;
+    if (tracing()) std::fprintf(stderr, "[sdl] fullscreen %s\n", full ? "off" : "on");
   }
 
   void key_down(const SDL_KeyboardEvent& e) {
@@ -153,7 +158,7 @@ struct SdlBackend::Impl {
         }
         return true;
       case SDL_KEYDOWN: key_down(e.key); return true;
-      case SDL_KEYUP: return true;
+      case SDL_KEYUP: text_claimed = false; return true;
       case SDL_TEXTINPUT: text_input(e.text); return true;
       case SDL_MOUSEMOTION: map_mouse(e.motion.x, e.motion.y); return true;
       case SDL_MOUSEBUTTONDOWN:
@@ -181,10 +186,13 @@ struct SdlBackend::Impl {
     }
   }
 
+  // One pump of the window system, then every event it queued.
   bool pump() {
+    SDL_PumpEvents();
     SDL_Event e;
     bool input = false;
-    while (SDL_PollEvent(&e)) input |= handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= handle(e);
+    text_claimed = false;  // a key's own text comes in the same pump
     return input;
   }
 
@@ -192,8 +200,9 @@ struct SdlBackend::Impl {
   bool wait_event(int ms) {
     SDL_Event e;
     bool input = false;
-    if (SDL_WaitEventTimeout(&e, std::max(ms, 1))) input = handle(e);
-    return pump() || input;
+    if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
+    input = handle(e);
+    return pump() || input;  // and whatever came with it
   }
 
   // ---- presenting
@@ -205,6 +214,7 @@ struct SdlBackend::Impl {
   bool dirty() const { return must_present || frame_version() != presented_version || pointer_changed(); }
 
   void do_present() {
+    uint64_t started = now_ns();
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -227,6 +237,7 @@ struct SdlBackend::Impl {
     presented_version = frame_version();
     must_present = false;
     last_present_ns = now_ns();
+    present_cost_ns = (present_cost_ns * 7 + (last_present_ns - started)) / 8;
     if (!ever_presented && tracing()) {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loaded_at).count();
       timespec ts;
@@ -239,41 +250,53 @@ struct SdlBackend::Impl {
 
   bool present_due(uint64_t now) const { return !ever_presented || now - last_present_ns >= FRAME_NS; }
 
-  bool maybe_present(uint64_t now) {
+  // deadline: the end of a running DELAY. A present that would run past it waits for the
+  // next service, unless the screen has gone unshown for two frames already.
+  bool maybe_present(uint64_t now, uint64_t deadline = 0) {
     if (!dirty() || !present_due(now)) return false;
+    if (deadline && now + present_cost_ns > deadline && now - last_present_ns < 2 * FRAME_NS) return false;
     do_present();
     return true;
   }
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
-  // finds nothing right after another that found nothing waits a millisecond, so loops that
-  // spin on a poll stay cheap.
-  void service(bool may_idle) {
+  // finds nothing right after another that found nothing waits for events a millisecond
+  // (8 ms once nothing has happened for 100 ms, 15 ms after a second), so loops that spin
+  // on a poll stay cheap.
+  void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
     flush_stale_key(now);
-    bool presented = maybe_present(now);
+    if (audio) synth.flush();
+    bool presented = maybe_present(now, deadline);
     if (!may_idle) return;
-    bool empty = !input && !presented;
+    uint64_t version = frame_version();
+    bool empty = !input && !presented && version == polled_version;
+    if (!empty || !last_poll_empty) idle_since = now;
     if (empty && last_poll_empty && now - last_poll_ns < 2 * MS) {
-      empty = !wait_event(1);
+      // A program that has neither had input nor drawn for a while waits for a key: it
+      // may sleep longer, since the wait ends at once when an event comes.
+      uint64_t quiet = now - idle_since;
+      empty = !wait_event(quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;
     last_poll_ns = now;
+    polled_version = version;
   }
 
-  // Services until the monotonic deadline: sleeps in slices of at most 10 ms, the last
-  // millisecond by yielding.
+  // Services until the monotonic deadline: waits for events in slices of at most 10 ms,
+  // sleeps to the last millisecond and yields through it.
   void sleep_until(uint64_t deadline) {
     for (;;) {
-      service(false);
+      service(false, deadline);
       uint64_t now = now_ns();
       if (now >= deadline) return;
       uint64_t left = deadline - now;
-      if (left > 2 * MS) {
-        int slice = static_cast<int>(std::min<uint64_t>((left - MS) / MS, 10));
-        wait_event(slice);
+      if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
+        wait_event(static_cast<int>(std::min<uint64_t>((left - 2 * MS) / MS, 10)));
+      } else if (left > MS + MS / 4) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left - MS));
       } else {
         std::this_thread::yield();
       }
@@ -329,7 +352,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     want.freq = SpeakerSynth::RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 256;
+    want.samples = 240;  // 5 ms: small, and a whole number of milliseconds
     want.callback = &Impl::audio_callback;
     want.userdata = &s;
     s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -417,6 +440,20 @@ void SdlBackend::text_mode() {
 }
 
 void SdlBackend::present() { impl_->do_present(); }
+
+std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
+  Impl& s = *impl_;
+  if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) w = h = 0;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (!px.empty() &&
+      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
+    px.clear();
+  return px;
+}
+
+bool SdlBackend::fullscreen() const {
+  return SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
 
 bool SdlBackend::has_audio() const { return impl_->audio != 0; }
 

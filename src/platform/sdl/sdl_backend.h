@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "backend.h"
 
 namespace rf {
@@ -32,7 +33,10 @@ public:
   // Presents the screen now, whatever changed (benchmarks, tests).
   void present();
   bool has_audio() const;
+  bool fullscreen() const;  // Alt+Enter and F11 switch it
   void window_size(int& w, int& h) const;
+  // The last presented picture as 0xAARRGGBB rows of the drawable's width (tests).
+  std::vector<uint32_t> read_window(int& w, int& h);
   void set_window_size(int w, int h);
 
 private:

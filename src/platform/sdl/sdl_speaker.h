@@ -36,8 +36,10 @@ public:
   static constexpr int EDGE_SAMPLES = 4;
 
   // Game side. A request that finds the queue full is kept and sent with the next one, so
-  // the latest state always arrives.
+  // the latest state always arrives. 1..18 Hz changes nothing, as on the speaker.
   void post(uint64_t time_ns, uint16_t hz);
+  // Game side: sends a kept request once there is room (the service routine calls it).
+  void flush();
 
   // Audio side: fills out with n samples; now_ns is the clock at the call. Never blocks,
   // allocates or throws.
