@@ -9,13 +9,6 @@
 
 namespace {
 constexpr int16_t MAX_TEXT = 255;  // the longest text a string of the game holds
-
-// Frees a picture of the function's own when the function is left, also when a closed
-// window's quit request unwinds through the wait for input.
-struct FreeOnLeaving {
-  IMAGEPTR p;
-  ~FreeOnLeaving() { DISPOSEIMAGE(p); }
-};
 }
 
 std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
@@ -38,7 +31,6 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
       PUTPIXEL(static_cast<int16_t>(cell_x(0) + dx), static_cast<int16_t>(y + dy), white);
   IMAGEPTR cursor = GET_IMAGE(cell_x(0), y, static_cast<int16_t>(cell_x(0) + C - 1),
                               static_cast<int16_t>(y + C - 1));
-  const FreeOnLeaving cursor_owner{cursor};
   PUT_IMAGE(cell_x(0), y, cursor, XORPUT);
 
   // A run that ends while the field waits (the window closed) unwinds from here.
@@ -68,5 +60,6 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
     DISPOSEIMAGE(cursor);
     throw;
   }
+  DISPOSEIMAGE(cursor);
   return text;
 }

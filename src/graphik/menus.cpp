@@ -18,13 +18,6 @@ namespace {
 // Codes of the selection loop: 1 go on (a typed Ctrl-A is ignored), 2 a click outside (or a
 // typed Ctrl-B), 0 the first half of an extended key.
 constexpr char GO_ON = 1, OUTSIDE = 2;
-
-// Frees a picture of the function's own when the function is left, also when a closed
-// window's quit request unwinds through the wait for input.
-struct FreeOnLeaving {
-  IMAGEPTR p;
-  ~FreeOnLeaving() { DISPOSEIMAGE(p); }
-};
 constexpr uint8_t SCAN_UP = 72, SCAN_DOWN = 80;
 
 void reset_record(MENUREC& m) {
@@ -98,7 +91,6 @@ int16_t MENUR(int16_t MENNUM, bool MOUSE) {
   SETFILLSTYLE(SOLIDFILL, 9);
   BAR(0, 0, static_cast<int16_t>(WIDTH), static_cast<int16_t>(DC - 1));
   IMAGEPTR bar = GET_IMAGE(0, 0, static_cast<int16_t>(WIDTH), static_cast<int16_t>(DC - 1));
-  const FreeOnLeaving bar_owner{bar};
   PUT_IMAGE(0, 0, bar, XORPUT);
   for (int k = 1; k <= n; ++k) WRITELN2(" " + M.MENOP[k], 7);
   auto toggle_highlight = [&] {
@@ -160,6 +152,7 @@ int16_t MENUR(int16_t MENNUM, bool MOUSE) {
   RETURNCODE = code;
   WINCL();
   if (titled) WINCL();
+  DISPOSEIMAGE(bar);
   finish();
   return result;
 }
