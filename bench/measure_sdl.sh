@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-echo "virtual screen $display: $(xdpyinfo 2>/dev/null | awk '/dimensions/{print $2}')"
+echo "virtual screen $display: $(xdpyinfo 2>/dev/null | awk '/dimensions/{print $2}'); load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 
 fail=0
 check() {  # check WHAT CONDITION...
@@ -32,7 +32,7 @@ check() {  # check WHAT CONDITION...
   if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; fail=1; fi
 }
 
-# ---- start-up, first frame, window size
+# ---- the game: start-up, window size, a resize, idle CPU in its first menu, keys
 cd "$root/build"
 launch_ns=$(date +%s%N)
 set -m  # a job of its own, so that it gets Ctrl-C as from a terminal
@@ -105,7 +105,8 @@ wait "$app"
 code=$?
 app=
 echo "after Ctrl-C: exit code $code, printed: $(head -1 "$out/stdout.txt")"
-check "Ctrl-C ends with exit code 0" [ "$code" = 0 ]
+ended_well() { [ "$code" = 0 ] && grep -q "^RIDGEFIRE ver" "$out/stdout.txt"; }
+check "Ctrl-C ends through the exit sequence, exit code 0" ended_well
 
 # ---- DELAY accuracy, 50 calls each
 ./bench/bench_sdl_delay --benchmark_format=console 2>/dev/null | grep BM_Delay |
@@ -144,16 +145,24 @@ rms = field(sox(long[0] + 4800, long[1] - 4800, "stats"), "RMS lev dB")
 print("  440 Hz tone: sox rough frequency %s Hz, RMS %s dBFS, length %.1f ms (DELAY 1000)" % (freq, rms, ms(long[1] - long[0])))
 lens = [ms(b - a) for a, b in shorts]
 gaps = [ms(shorts[i + 1][0] - shorts[i][0]) for i in range(9)]
-print("  20 ms tones: lengths %.2f..%.2f ms (mean %.2f); starts every %.2f..%.2f ms (DELAY 20 + 80)" %
-      (min(lens), max(lens), sum(lens) / 10, min(gaps), max(gaps)))
-print("  440 Hz with SOUND(18) after 100 ms: sounds %.1f ms (the 18 Hz changed nothing if 200)" % ms(tail[1] - tail[0]))
+# The disk driver's clock is its own sleeps, a little slower than real time; the tones
+# started every 100 ms of real time measure its rate.
+clock = sum(gaps) / 9 / 100
+print("  the disk driver's clock: %.2f%% of real time (tone starts every %.2f..%.2f ms of its samples, DELAY 20 + 80)" %
+      (100 * clock, min(gaps), max(gaps)))
+print("  20 ms tones: lengths %.2f..%.2f ms (mean %.2f) in samples, %.2f..%.2f ms in real time" %
+      (min(lens), max(lens), sum(lens) / 10, min(lens) / clock, max(lens) / clock))
+tail_ms = ms(tail[1] - tail[0]) / clock
+print("  440 Hz, SOUND(18) after 100 ms, NOSOUND after 200 ms: sounds %.1f ms in real time" % tail_ms)
 steps = max(abs(x[i] - x[i - 1]) for i in range(1, len(x)))
 print("  largest step between samples: %d (a full swing is %d)" % (steps, 2 * 8231))
-ok = abs(float(freq) - 440) < 5 and abs(float(rms) + 12) < 1 and max(abs(l - 20) for l in lens) <= 1 and abs(ms(tail[1] - tail[0]) - 200) < 3
+ok = (abs(float(freq) - 440) < 5 and abs(float(rms) + 12) < 1 and
+      max(abs(l / clock - 20) for l in lens) <= 1 and abs(tail_ms - 200) < 2)
 print("  ok: speaker" if ok else "  FAILED: speaker")
 sys.exit(0 if ok else 1)
 EOF
 [ $? -eq 0 ] || fail=1
 
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "screenshots and recordings in $out"
 exit $fail

@@ -103,6 +103,11 @@ TEST_F(Keys, TextWithoutAKeyDownIsTyped) {
   std::strcpy(t.text.text, "\xc3\xbc");  // u-umlaut, DOS 129
   SDL_PushEvent(&t);
   EXPECT_EQ(drain(), "129");
+  // Also right after a key that made no text of its own, once that key's events are in.
+  key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, nullptr, true);  // held: no release yet
+  EXPECT_EQ(drain(), "0 77");
+  SDL_PushEvent(&t);
+  EXPECT_EQ(drain(), "129");
 }
 
 TEST_F(Keys, AFullBufferDropsFurtherKeys) {

@@ -1,5 +1,6 @@
-// sdl_fixture.h -- a hidden SDL window on the offscreen video driver and the dummy audio
-// driver, so the suite runs without a display; events are injected with SDL_PushEvent.
+// sdl_fixture.h -- a hidden SDL window on the dummy video and audio drivers (software
+// rendering, nothing else loaded), so the suite runs without a display; events are
+// injected with SDL_PushEvent.
 #pragma once
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +17,9 @@
 namespace rf {
 
 inline void use_headless_sdl_drivers(const char* audio = "dummy") {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", audio, 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);  // no GL library loaded
 }
 
 class SdlFixture : public ::testing::Test {

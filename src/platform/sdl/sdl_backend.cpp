@@ -57,7 +57,8 @@ struct SdlBackend::Impl {
   bool quit_thrown = false;
 
   // Keyboard: a printable key-down waits for the text input it produces; a text input
-  // right after a key-down that was coded by itself belongs to that key and is dropped.
+  // right after a key-down that was coded by itself (in the same pump) belongs to that key
+  // and is dropped. Text that an input method sends on its own is typed.
   bool key_waiting = false;
   KeyPress waiting_key;
   uint64_t waiting_since = 0;
@@ -172,7 +173,7 @@ struct SdlBackend::Impl {
         }
         return true;
       case SDL_KEYDOWN: key_down(e.key); return true;
-      case SDL_KEYUP: return true;
+      case SDL_KEYUP: text_claimed = false; return true;
       case SDL_TEXTINPUT: text_input(e.text); return true;
       case SDL_MOUSEMOTION: map_mouse(e.motion.x, e.motion.y); return true;
       case SDL_MOUSEBUTTONDOWN:
@@ -200,10 +201,13 @@ struct SdlBackend::Impl {
     }
   }
 
+  // One pump of the window system, then every event it queued.
   bool pump() {
+    SDL_PumpEvents();
     SDL_Event e;
     bool input = false;
-    while (SDL_PollEvent(&e)) input |= handle(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= handle(e);
+    text_claimed = false;  // a key's own text comes in the same pump
     return input;
   }
 
@@ -213,7 +217,7 @@ struct SdlBackend::Impl {
     bool input = false;
     if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
     input = handle(e);
-    return pump() || input;
+    return pump() || input;  // and whatever came with it
   }
 
   // ---- presenting
@@ -271,8 +275,9 @@ struct SdlBackend::Impl {
   }
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
-  // finds nothing right after another that found nothing waits a millisecond, so loops that
-  // spin on a poll stay cheap.
+  // finds nothing right after another that found nothing waits for events a millisecond
+  // (8 ms once nothing has happened for 100 ms, 15 ms after a second), so loops that spin
+  // on a poll stay cheap.
   void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
@@ -286,7 +291,8 @@ struct SdlBackend::Impl {
     if (empty && last_poll_empty && now - last_poll_ns < 2 * MS) {
       // A program that has neither had input nor drawn for a while waits for a key: it
       // may sleep longer, since the wait ends at once when an event comes.
-      empty = !wait_event(now - idle_since > 100 * MS ? 4 : 1);
+      uint64_t quiet = now - idle_since;
+      empty = !wait_event(quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;

@@ -1,5 +1,6 @@
 // sdl_speaker.cpp -- the speaker synthesiser and its lock-free event queue.
 #include "sdl_speaker.h"
+#include <algorithm>
 #include <cmath>
 
 namespace rf {
@@ -41,8 +42,9 @@ void SpeakerSynth::post(uint64_t time_ns, uint16_t hz) {
 void SpeakerSynth::render(int16_t* out, int n, uint64_t now_ns) noexcept {
   constexpr double NS_PER_SAMPLE = 1e9 / RATE;
   // The buffer's first sample plays what the game did LATENCY_NS ago. The mapping follows
-  // the callback's clock slowly, so jitter between callbacks does not stretch tones, and
-  // jumps at once after a stall.
+  // the callback's clock slowly, by at most 2 % of the buffer's time per callback, so that
+  // ragged callbacks neither stretch nor squeeze a tone audibly; it jumps at once after a
+  // stall.
   int64_t target = static_cast<int64_t>(now_ns) - static_cast<int64_t>(LATENCY_NS) -
                    static_cast<int64_t>(static_cast<double>(sample_) * NS_PER_SAMPLE);
   int64_t err = target - anchor_ns_;
@@ -50,7 +52,8 @@ void SpeakerSynth::render(int16_t* out, int n, uint64_t now_ns) noexcept {
     anchor_ns_ = target;
     anchored_ = true;
   } else {
-    anchor_ns_ += err / 64;
+    const auto most = static_cast<int64_t>(n * NS_PER_SAMPLE / 50);
+    anchor_ns_ += std::clamp<int64_t>(err / 64, -most, most);
   }
 
   const double slew = 2.0 / EDGE_SAMPLES;
