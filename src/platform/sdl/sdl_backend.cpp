@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -226,7 +227,20 @@ struct SdlBackend::Impl {
     return vis != drawn_pointer || (vis && (mouse_x() != drawn_px || mouse_y() != drawn_py));
   }
 
-  bool dirty() const { return must_present || frame_version() != presented_version || pointer_changed(); }
+  // A copy of the picture last presented. Loops that draw something and take it away again
+  // before every retrace (the text cursor) leave the same picture at each one: it is not
+  // presented again, so such a wait costs next to nothing.
+  std::vector<uint8_t> presented_frame = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
+  uint64_t presents = 0;
+
+  bool frame_changed() {
+    if (frame_version() == presented_version) return false;
+    if (std::memcmp(framebuffer(), presented_frame.data(), presented_frame.size()) != 0) return true;
+    presented_version = frame_version();
+    return false;
+  }
+
+  bool dirty() { return must_present || pointer_changed() || frame_changed(); }
 
   void do_present() {
     uint64_t started = now_ns();
@@ -235,6 +249,7 @@ struct SdlBackend::Impl {
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       auto* out = static_cast<uint32_t*>(pixels);
       convert_frame(framebuffer(), out, pitch / 4);
+      std::memcpy(presented_frame.data(), framebuffer(), presented_frame.size());
       drawn_pointer = mouse_visible();
       drawn_px = mouse_x();
       drawn_py = mouse_y();
@@ -250,6 +265,7 @@ struct SdlBackend::Impl {
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
     presented_version = frame_version();
+    ++presents;
     must_present = false;
     last_present_ns = now_ns();
     present_cost_ns = (present_cost_ns * 7 + (last_present_ns - started)) / 8;
@@ -421,7 +437,7 @@ void SdlBackend::retrace() {
   if (s.quit_thrown) return;
   uint64_t entered = s.now_ns();
   s.sleep_until(s.last_present_ns + FRAME_NS);
-  if (s.last_present_ns < entered) s.do_present();
+  if (s.last_present_ns < entered && s.dirty()) s.do_present();
 }
 
 uint64_t SdlBackend::ticks_ms() {
@@ -468,6 +484,8 @@ std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
 }
 
 bool SdlBackend::fast_forward() const { return impl_->fast; }
+
+uint64_t SdlBackend::presents() const { return impl_->presents; }
 
 std::string SdlBackend::window_title() const { return SDL_GetWindowTitle(impl_->window); }
 
