@@ -107,7 +107,7 @@ shot in-flight
 echo "CPU during a shot in flight (1 s): ${pct}%"
 check "the flight leaves most of a core idle (under 50%)" below "$pct" 50
 
-kill -INT "$app" 2>/dev/null
+kill -TERM "$app" 2>/dev/null  # the window closing: the game ends through its exit sequence
 wait "$app" 2>/dev/null
 app=
 

@@ -1,6 +1,7 @@
 // present_test.cpp -- what reaches the window at a retrace: every picture that lasts a
 // frame, but not the same picture again, so a cursor drawn and taken away around each
 // retrace costs no presents while it waits.
+#include <chrono>
 #include "sdl_fixture.h"
 
 namespace rf {
@@ -29,6 +30,14 @@ TEST_F(Presents, OnlyPicturesThatDifferFromTheLastOne) {
     retrace();
   }
   EXPECT_EQ(sb->presents() - start, 9u);
+}
+
+TEST_F(Presents, ARetraceWithNothingNewStillWaitsAFrame) {
+  retrace();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 6; ++i) retrace();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, 6 * 1000.0 / 60 - 2);  // six frames, not a spin
 }
 
 }  // namespace

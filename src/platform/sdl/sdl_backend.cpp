@@ -232,6 +232,7 @@ struct SdlBackend::Impl {
   // presented again, so such a wait costs next to nothing.
   std::vector<uint8_t> presented_frame = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
   uint64_t presents = 0;
+  uint64_t last_retrace_ns = 0;
 
   bool frame_changed() {
     if (frame_version() == presented_version) return false;
@@ -436,8 +437,11 @@ void SdlBackend::retrace() {
   Impl& s = *impl_;
   if (s.quit_thrown) return;
   uint64_t entered = s.now_ns();
-  s.sleep_until(s.last_present_ns + FRAME_NS);
+  // The next frame after the last present or the last retrace, whichever came later: a
+  // retrace with nothing new to show still waits its frame.
+  s.sleep_until(std::max(s.last_present_ns, s.last_retrace_ns) + FRAME_NS);
   if (s.last_present_ns < entered && s.dirty()) s.do_present();
+  s.last_retrace_ns = s.now_ns();
 }
 
 uint64_t SdlBackend::ticks_ms() {
