@@ -2,6 +2,7 @@
 // frame, but not the same picture again, so a cursor drawn and taken away around each
 // retrace costs no presents while it waits.
 #include <chrono>
+#include <vector>
 #include "sdl_fixture.h"
 
 namespace rf {
@@ -30,6 +31,26 @@ TEST_F(Presents, OnlyPicturesThatDifferFromTheLastOne) {
     retrace();
   }
   EXPECT_EQ(sb->presents() - start, 9u);
+}
+
+// The text field's loop: the cursor drawn, a retrace, the cursor taken away, a look at the
+// keyboard. The window shows the cursor, steadily, not the state between.
+TEST_F(Presents, ACursorLoopShowsTheCursorOnly) {
+  retrace();
+  const uint64_t start = sb->presents();
+  for (int i = 0; i < 20; ++i) {
+    SETFILLSTYLE(SOLIDFILL, 15);
+    BAR(100, 100, 115, 115);
+    retrace();
+    SETFILLSTYLE(SOLIDFILL, 0);
+    BAR(100, 100, 115, 115);
+    EXPECT_FALSE(KEYPRESSED());
+  }
+  EXPECT_EQ(sb->presents() - start, 1u);
+  int w = 0, h = 0;
+  const std::vector<uint32_t> px = sb->read_window(w, h);
+  ASSERT_EQ(w, 640);
+  EXPECT_EQ(px[105 * w + 105] & 0xffffff, 0xffffffu);  // the cursor is what the window shows
 }
 
 TEST_F(Presents, ARetraceWithNothingNewStillWaitsAFrame) {

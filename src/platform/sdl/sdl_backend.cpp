@@ -300,7 +300,11 @@ struct SdlBackend::Impl {
     uint64_t now = now_ns();
     flush_stale_key(now);
     if (audio) synth.flush();
-    bool presented = maybe_present(now, deadline);
+    // A loop that retraces (the text cursor, the planned path) shows at its retraces what it
+    // means to be seen; the in-between state its polls find (the cursor taken away) is not
+    // presented, or the window would blink and every frame would cost a present.
+    const bool retracing = now - last_retrace_ns < 2 * FRAME_NS;
+    bool presented = !retracing && maybe_present(now, deadline);
     if (!may_idle) return;
     uint64_t version = frame_version();
     bool empty = !input && !presented && version == polled_version;
