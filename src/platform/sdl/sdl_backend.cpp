@@ -322,13 +322,18 @@ struct SdlBackend::Impl {
   }
 
   // Services until the monotonic deadline: waits for events in slices of at most 10 ms,
-  // sleeps to the last millisecond and yields through it.
-  void sleep_until(uint64_t deadline) {
+  // sleeps to the last millisecond and yields through it. Not precise: the whole wait is
+  // slept, to the millisecond (a frame's wait needs no better, and yielding is a spin).
+  void sleep_until(uint64_t deadline, bool precise = true) {
     for (;;) {
       service(false, deadline);
       uint64_t now = now_ns();
       if (now >= deadline) return;
       uint64_t left = deadline - now;
+      if (!precise) {
+        wait_event(static_cast<int>(std::min<uint64_t>((left + MS - 1) / MS, 10)));
+        continue;
+      }
       if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
         wait_event(static_cast<int>(std::min<uint64_t>((left - 2 * MS) / MS, 10)));
       } else if (left > MS + MS / 4) {
@@ -443,7 +448,7 @@ void SdlBackend::retrace() {
   uint64_t entered = s.now_ns();
   // The next frame after the last present or the last retrace, whichever came later: a
   // retrace with nothing new to show still waits its frame.
-  s.sleep_until(std::max(s.last_present_ns, s.last_retrace_ns) + FRAME_NS);
+  s.sleep_until(std::max(s.last_present_ns, s.last_retrace_ns) + FRAME_NS, false);
   if (s.last_present_ns < entered && s.dirty()) s.do_present();
   s.last_retrace_ns = s.now_ns();
 }
