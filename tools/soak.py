@@ -39,6 +39,46 @@ def point(rng):
     return rng.randint(0, 639), rng.randint(0, 479)
 
 
+def menu_y(n, k):
+    """Screen y of the middle of option k of a centred menu of n options (16-pixel rows)."""
+    return (239 - 8 * n) // 8 * 8 + 15 + 16 * (k - 1)
+
+
+def prelude(rng):
+    """Settings chosen on purpose through the settings screen's menus, so that the runs
+    together cover every terrain, rule and mix of players; what the state should show."""
+    main = lambda k: f"click 300 {menu_y(5, k)}"
+    rules = lambda k: [main(4), f"click 300 {menu_y(7, k)}"]
+    lines, want = ["wait 200"], {}
+    mix = rng.choice(["humans", "computers", "aces", "mixed", "pair"])
+    if mix != "pair":
+        lines.append("key " + {"humans": "h", "computers": "c", "aces": "a", "mixed": "c"}[mix])
+        for _ in range(10 - rng.randint(2, 10)):  # down to 2..10 tanks
+            lines += [main(1), f"click 300 {menu_y(2, 1)}"]
+    if mix == "mixed":  # tank 1 becomes a human among the computers
+        lines += ["key 1", f"click 300 {menu_y(4, 3)}", f"click 300 {menu_y(6, 1)}",
+                  f"click 300 {menu_y(4, 4)}"]
+    terrain = rng.randint(1, 4)
+    lines += [main(2), f"click 300 {menu_y(4, terrain)}"]
+    want["terrain"] = terrain
+    lines += [main(3), f"click 300 {menu_y(5, rng.randint(1, 5))}"]
+    for menu, name in ((3, "wind"), (4, "walls")):
+        k = rng.randint(1, 3)
+        lines += rules(menu) + [f"click 300 {menu_y(3, k)}"]
+        want[name] = k
+    for menu, k in ((1, 1), (1, 2), (2, 1), (2, 2)):  # ground, tanks, moving, self-destruct
+        if rng.random() < 0.3:
+            lines += rules(menu) + [f"click 300 {menu_y(2, k)}"]
+    games = rng.randint(1, 4)
+    lines += rules(5) + [f"type {games}", "key Enter"]
+    want["numgames"] = games
+    for k in (6, 7):  # sound, all tanks firing at once
+        if rng.random() < 0.5:
+            lines += rules(k)
+    lines += ["key Esc", main(5), "key y"]
+    return lines, want
+
+
 def script(seed, events, state_dir, without=()):
     """The commands of run `seed`: its own mix of input, so runs differ in what they stress."""
     rng = random.Random(seed)
@@ -50,6 +90,12 @@ def script(seed, events, state_dir, without=()):
     favourite = rng.sample(names, 6)  # each run leans on a few keys, so it gets somewhere
     lines = [f"# soak run {seed}"]
     snapshots = []
+    if seed % 4:  # every fourth run starts from the settings screen with random input only
+        chosen, _ = prelude(rng)
+        lines += chosen
+        path = os.path.join(state_dir, f"state-{seed}-start.json")
+        snapshots.append(path)
+        lines.append(f"state {path}")
     n = 0
     while n < events:
         kind = rng.choices(kinds, weights)[0]
@@ -134,7 +180,7 @@ def main():
     ap.add_argument("--events", type=int, default=5000)
     ap.add_argument("--first-seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    ap.add_argument("--max-time", type=float, default=20000, help="virtual seconds per run")
+    ap.add_argument("--max-time", type=float, default=1500, help="virtual seconds per run")
     ap.add_argument("--timeout", type=float, default=900, help="real seconds per run")
     ap.add_argument("--without", nargs="*", default=[], metavar="KEY",
                     help="key names left out of the scripts")

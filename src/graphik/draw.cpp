@@ -98,3 +98,10 @@ void PAUSE() {
 }
 
 void SETNUMLOCK(bool HOW) { rf::set_numlock(HOW); }
+
+namespace rf {
+void wait_for_release() {
+  while (MOUSEPRESSED()) {
+  }
+}
+}  // namespace rf

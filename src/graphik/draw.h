@@ -15,3 +15,9 @@ void WRITELN2(const std::string& STRINGER, int16_t COLORER);
 int16_t MOUSEY();
 void PAUSE();
 void SETNUMLOCK(bool HOW);
+
+namespace rf {
+// A click chooses while the button is still down; whatever comes next must not take the same
+// press for its own, so the chooser waits for the button to come up.
+void wait_for_release();
+}  // namespace rf

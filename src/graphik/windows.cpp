@@ -85,8 +85,11 @@ bool ask_yes_no(int16_t x1, int16_t x2, const std::string& line1, const std::str
     }
     return std::toupper(static_cast<unsigned char>(k)) == 'Y';
   }
-  // "[YES]" covers text cells 30..39 by 28..29; a click anywhere else answers no.
-  return MOUSEINWINDOW(30, 28, 39, 29);
+  // "[YES]" covers text cells 30..39 by 28..29; a click anywhere else answers no. The click
+  // is the answer, so its button must not also end whatever waits next (the score table).
+  const bool yes = MOUSEINWINDOW(30, 28, 39, 29);
+  wait_for_release();
+  return yes;
 }
 
 }  // namespace rf

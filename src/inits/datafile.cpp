@@ -47,7 +47,9 @@ std::optional<DataFault> read_data_file(std::istream& in, DataFile& out) {
   out = DataFile{};
   out.title = read_data_line(in);
   const int64_t weapons = number_line_value(read_data_line(in));
-  if (auto f = outside(2, "the number of weapons", weapons, 0, 255)) return f;
+  // Every tank starts a match with a hundred of the first weapon, selected: a catalogue
+  // without weapons would have it fire an entry that is not there.
+  if (auto f = outside(2, "the number of weapons", weapons, 1, 255)) return f;
   const int64_t options = number_line_value(read_data_line(in));
   if (auto f = outside(3, "the number of options", options, 0, 255)) return f;
   if (weapons + options + 1 > DATA_ENTRIES_MAX)

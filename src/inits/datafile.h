@@ -39,7 +39,8 @@ std::string read_data_line(std::istream& in);
 // is 0. Values too large for any field come back as a large value of the same sign.
 int64_t number_line_value(const std::string& line);
 
-// Reads the whole file into `out`; a line outside the limits gives its fault instead.
+// Reads the whole file into `out`; a line outside the limits gives its fault instead. The
+// catalogue needs at least one weapon, the one every tank starts with.
 std::optional<DataFault> read_data_file(std::istream& in, DataFile& out);
 
 }  // namespace rf

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int16_t TITLE_AT = 160;      // menu titles stand between the cards while setting up
-constexpr char WIND_VISITED = 25;      // SET_OPTIONS: the wind menu was opened
-constexpr char MENU_LEFT = 28;         // SET_OPTIONS: the rules menu was left
-constexpr int16_t MOST_GAMES = 255;    // NUMGAMES is 8-bit
+constexpr int16_t TITLE_AT = 160;    // menu titles stand between the cards while setting up
+constexpr char WIND_VISITED = 25;    // SET_OPTIONS: the wind menu was opened
+constexpr char MENU_LEFT = 28;       // SET_OPTIONS: the rules menu was left
+constexpr int16_t MOST_GAMES = 255;  // NUMGAMES is 8-bit
 
 void set_options(int m, std::initializer_list<std::string> texts) {
   MENUREC& M = *MENU[m];
@@ -47,22 +47,18 @@ std::string typed_name(uint8_t nature, int who) {
   return (NATURENAME[nature] + " " + std::to_string(who)).substr(0, 8);
 }
 
-// A click chooses a menu option while the button is still down. Whatever opens next must
-// not take that same press for a choice of its own, so wait for the button to come up.
-void wait_for_release() {
-  while (MOUSEPRESSED()) {
-  }
-}
-
+// A click chooses a menu option while the button is still down; the menu that opens next
+// must not take that same press for a choice of its own.
 int16_t menu(int16_t m) {
   const int16_t k = MENUR(m, false);
-  wait_for_release();
+  rf::wait_for_release();
   return k;
 }
 
 // The card's cash line, rewritten in place after the starting cash changes.
 void rewrite_cash(int i) {
-  const int16_t x = static_cast<int16_t>(BX[i] * 160 + 8), y = static_cast<int16_t>(BY[i] * 160 + 103);
+  const int16_t x = static_cast<int16_t>(BX[i] * 160 + 8),
+                y = static_cast<int16_t>(BY[i] * 160 + 103);
   PUT_IMAGE(x, y, ERASER, COPYPUT);
   SETCOLOR(i <= NUMPLAYERS ? 15 : 8);
   OUTTEXTXY(x, y, " $" + std::to_string(PLAYER[i].CASH));
@@ -162,7 +158,8 @@ void summary() {
 
 void INIT_MENU_DATA() {
   for (int m = 0; m <= 9; ++m) MENU[m]->MENUCHARSIZE = 2;
-  set_options(0, {"   Players...   ", "   Terrain...", "   Economy...", "   Options...", "   BEGIN "});
+  set_options(0,
+              {"   Players...   ", "   Terrain...", "   Economy...", "   Options...", "   BEGIN "});
   set_title(1, "Players:");
   set_options(1, {"Remove a player", "Add a player"});
   set_title(2, "Terrain:");
@@ -230,7 +227,7 @@ bool SETTINGS() {
   SETTEXTSTYLE(0, 0, 1);
   WINOP(172, 252, 452, 340);
   summary();
-  const bool answer = SURE();
+  const bool answer = SURE();  // waits for its click's release itself
   HIDEMOUSE();
   SETTEXTSTYLE(0, 0, 2);
   WINCL();

@@ -203,7 +203,8 @@ TEST_F(WindowTest, SureAnswers) {
     if (a.before) a.before(hb);
     a.input(hb);
     EXPECT_EQ(SURE(), a.yes);
-    DELAY(100);  // a click's release comes after the question has ended
+    // A click's button is up again by the answer, so it cannot also end what waits next.
+    EXPECT_FALSE(MOUSEPRESSED());
     EXPECT_EQ(hb.pending(), 0u);
     EXPECT_FALSE(KEYPRESSED());  // no half of an extended key left behind
     EXPECT_EQ(WHICHWIN, 0);

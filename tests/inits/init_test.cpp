@@ -181,13 +181,16 @@ TEST_F(InitTest, LimitsOfTheFormatAreRefused) {
       {"T\n20\n11\n" + entries(32), 3},
       {"T\n256\n0\n", 2},
       {"T\n-1\n0\n", 2},
-      {"T\n0\n256\n", 3},
+      {"T\n1\n256\n", 3},
       {"T\n2\n0\n" + entries(1) + "Item\n32768\n1\n", 8},
       {"T\n2\n0\n" + entries(2) + "Item\n-32769\n1\n", 11},
-      {"T\n0\n0\nItem\n5\n256\n", 6},
+      {"T\n1\n0\n" + entries(1) + "Item\n5\n256\n", 9},
       {"T\n1\n0\n" + entries(1) + "Item\n5\n-1\n", 9},
       {"T\n27\n3\n" + entries(31, "32767", "255"), 0},
-      {"T\n0\n0\nItem\n-32768\n0\n", 0},
+      {"T\n1\n0\n" + entries(1) + "Item\n-32768\n0\n", 0},
+      // No weapon: every tank would start with an entry that is not in the catalogue.
+      {"T\n0\n3\n" + entries(4), 2},
+      {"", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.substr(0, 12));

@@ -152,7 +152,13 @@ TEST_F(SettingsTest, TheMenusHoldTheirTextsAndTheRulesAsTheyStand) {
 }
 
 TEST_F(SettingsTest, ThePlayersMenuStopsAtTwoAndTenWithABeep) {
-  struct Case { uint8_t players; int option; uint8_t after; bool beep; int card; };
+  struct Case {
+    uint8_t players;
+    int option;
+    uint8_t after;
+    bool beep;
+    int card;
+  };
   const Case cases[] = {
       {2, 1, 2, true, 0},    // remove below two
       {10, 2, 10, true, 0},  // add above ten
@@ -177,23 +183,28 @@ TEST_F(SettingsTest, ThePlayersMenuStopsAtTwoAndTenWithABeep) {
       const bool active = c.card <= NUMPLAYERS;
       EXPECT_TRUE(shows(screen_now(), card_x(c.card), card_y(c.card, 8),
                         active ? " Active" : " Inactive", active ? 15 : 8));
-      EXPECT_TRUE(shows(screen_now(), card_x(c.card), card_y(c.card, 2),
-                        " " + PLAYER[c.card].NAME, active ? 15 : 8));
+      EXPECT_TRUE(shows(screen_now(), card_x(c.card), card_y(c.card, 2), " " + PLAYER[c.card].NAME,
+                        active ? 15 : 8));
     }
   }
 }
 
 TEST_F(SettingsTest, QuickSetUpsFillAllTenTanks) {
-  struct Case { const char* key; std::vector<std::string> names; std::vector<int> natures; };
-  const std::vector<std::string> kept = {"Tank 1", "Tank 2", "Bob", "Tank 4", "Tank 5",
+  struct Case {
+    const char* key;
+    std::vector<std::string> names;
+    std::vector<int> natures;
+  };
+  const std::vector<std::string> kept = {"Tank 1", "Tank 2", "Bob",    "Tank 4", "Tank 5",
                                          "Tank 6", "Tank 7", "Tank 8", "Tank 9", "Tank 10"};
   const Case cases[] = {
-      {"c", {"Moron 1", "Myopic 2", "Standard", "Hotshot ", "Ace 5", "Moron 6", "Myopic 7",
-             "Standard", "Hotshot ", "Ace 10"},
+      {"c",
+       {"Moron 1", "Myopic 2", "Standard", "Hotshot ", "Ace 5", "Moron 6", "Myopic 7", "Standard",
+        "Hotshot ", "Ace 10"},
        {1, 2, 3, 4, 5, 1, 2, 3, 4, 5}},
       {"H", kept, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"a", {"Ace 1", "Ace 2", "Ace 3", "Ace 4", "Ace 5", "Ace 6", "Ace 7", "Ace 8", "Ace 9",
-             "Ace 10"},
+      {"a",
+       {"Ace 1", "Ace 2", "Ace 3", "Ace 4", "Ace 5", "Ace 6", "Ace 7", "Ace 8", "Ace 9", "Ace 10"},
        {5, 5, 5, 5, 5, 5, 5, 5, 5, 5}},
   };
   for (const Case& c : cases) {
@@ -220,7 +231,11 @@ TEST_F(SettingsTest, QuickSetUpsFillAllTenTanks) {
 }
 
 TEST_F(SettingsTest, DigitsTheColonAndClicksOnCardsOpenTheEditor) {
-  struct Case { const char* name; std::function<void()> input; int tank; };
+  struct Case {
+    const char* name;
+    std::function<void()> input;
+    int tank;
+  };
   const Case cases[] = {
       {"0", [&] { hb.key("0"); }, 10},
       {":", [&] { hb.key(":"); }, 10},
@@ -236,11 +251,13 @@ TEST_F(SettingsTest, DigitsTheColonAndClicksOnCardsOpenTheEditor) {
     int windows = 0;
     Screen s;
     c.input();
-    hb.call([&] {
-      title = MENU[10]->TITLE;
-      windows = WHICHWIN;
-      s = screen_now();
-    }, true);
+    hb.call(
+        [&] {
+          title = MENU[10]->TITLE;
+          windows = WHICHWIN;
+          s = screen_now();
+        },
+        true);
     hb.key("Esc");  // leaves the editor
     then_begin(false);
     MENU[10]->TITLE.clear();
@@ -287,17 +304,30 @@ TEST_F(SettingsTest, EscapeAsksAndNoReturnsToTheLastOption) {
 }
 
 TEST_F(SettingsTest, TheSummaryNamesEverySetting) {
-  struct Case { const char* name; std::function<void()> set; std::vector<std::string> lines; };
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::vector<std::string> lines;
+  };
   const Case cases[] = {
-      {"start", [] {},
+      {"start",
+       [] {},
        {"Number of players : 2", "Number of games   : 5", "Sound             : OFF",
         "Wind              : OFF", "Walls             : None", "Terrain           : Flat",
         "Firing is individual", "Explosions destroy ground", "Explosions destroy tanks",
         "Tanks can move", "Tanks can self-destruct"}},
       {"everything turned",
        [] {
-         NUMPLAYERS = 10; NUMGAMES = 0; SOUND_ON = true; WIND = 3; WALLS = 3; TERRAIN = 4;
-         ALL_FIRE_AT_ONCE = true; E_GROUND = false; E_TANKS = false; CANMOVE = false;
+         NUMPLAYERS = 10;
+         NUMGAMES = 0;
+         SOUND_ON = true;
+         WIND = 3;
+         WALLS = 3;
+         TERRAIN = 4;
+         ALL_FIRE_AT_ONCE = true;
+         E_GROUND = false;
+         E_TANKS = false;
+         CANMOVE = false;
          SELFDESTRUCT = false;
        },
        {"Number of players : 10", "Number of games   : 0", "Sound             : ON",
@@ -305,7 +335,11 @@ TEST_F(SettingsTest, TheSummaryNamesEverySetting) {
         "All tanks fire at once", "Explosions do not destroy ground",
         "Explosions do not destroy tanks", "Tanks can not move", "Tanks can not self-destruct"}},
       {"a wind it has no word for",
-       [] { WIND = 0; WALLS = 2; TERRAIN = 2; },
+       [] {
+         WIND = 0;
+         WALLS = 2;
+         TERRAIN = 2;
+       },
        {"Number of players : 2", "Number of games   : 5", "Sound             : OFF",
         "Walls             : Bounce", "Terrain           : Bumpy", "Firing is individual"}},
   };
@@ -325,7 +359,10 @@ TEST_F(SettingsTest, TheSummaryNamesEverySetting) {
 }
 
 TEST_F(SettingsTest, EconomyRewritesEveryCashLineInPlace) {
-  struct Case { int option; int32_t cash; };
+  struct Case {
+    int option;
+    int32_t cash;
+  };
   for (const Case c : {Case{5, 20000}, Case{2, 5000}, Case{1, 0}}) {
     SCOPED_TRACE(c.option);
     for (uint8_t i = 1; i <= 10; ++i) {
@@ -351,16 +388,57 @@ TEST_F(SettingsTest, EconomyRewritesEveryCashLineInPlace) {
 }
 
 TEST_F(SettingsTest, TheEditorsNameCashAndType) {
-  struct Case { const char* name; int option; std::function<void()> input; std::string name_after; int32_t cash_after; int nature_after; };
+  struct Case {
+    const char* name;
+    int option;
+    std::function<void()> input;
+    std::string name_after;
+    int32_t cash_after;
+    int nature_after;
+  };
   const Case cases[] = {
-      {"a ten-letter name keeps eight", 1, [&] { hb.type("Thunderbox"); hb.key("Enter"); }, "Thunderb", 700, 0},
+      {"a ten-letter name keeps eight", 1,
+       [&] {
+         hb.type("Thunderbox");
+         hb.key("Enter");
+       },
+       "Thunderb", 700, 0},
       {"an empty name keeps the old", 1, [&] { hb.key("Enter"); }, "Tank 3", 700, 0},
-      {"Backspace", 1, [&] { hb.type("Abc"); hb.key("Backspace"); hb.key("Enter"); }, "Ab", 700, 0},
-      {"minus 500", 2, [&] { hb.type("-500"); hb.key("Enter"); }, "Tank 3", -500, 0},
-      {"letters give 0", 2, [&] { hb.type("12ab"); hb.key("Enter"); }, "Tank 3", 0, 0},
+      {"Backspace", 1,
+       [&] {
+         hb.type("Abc");
+         hb.key("Backspace");
+         hb.key("Enter");
+       },
+       "Ab", 700, 0},
+      {"minus 500", 2,
+       [&] {
+         hb.type("-500");
+         hb.key("Enter");
+       },
+       "Tank 3", -500, 0},
+      {"letters give 0", 2,
+       [&] {
+         hb.type("12ab");
+         hb.key("Enter");
+       },
+       "Tank 3", 0, 0},
       {"empty keeps the cash", 2, [&] { hb.key("Enter"); }, "Tank 3", 700, 0},
-      {"five digits at most", 2, [&] { hb.type("1234567"); hb.key("Enter"); }, "Tank 3", 12345, 0},
-      {"type Hotshot", 3, [&] { hb.key("Down"); hb.key("Down"); hb.key("Down"); hb.key("Down"); hb.key("Enter"); }, "Hotshot ", 700, 4},
+      {"five digits at most", 2,
+       [&] {
+         hb.type("1234567");
+         hb.key("Enter");
+       },
+       "Tank 3", 12345, 0},
+      {"type Hotshot", 3,
+       [&] {
+         hb.key("Down");
+         hb.key("Down");
+         hb.key("Down");
+         hb.key("Down");
+         hb.key("Enter");
+       },
+       "Hotshot ", 700, 4},
       {"type menu left", 3, [&] { hb.key("Esc"); }, "Tank 3", 700, 0},
   };
   for (const Case& c : cases) {
@@ -373,7 +451,11 @@ TEST_F(SettingsTest, TheEditorsNameCashAndType) {
     std::vector<std::string> options;
     hb.key("Enter");
     c.input();
-    hb.call([&] { for (long k = 1; k <= 4; ++k) options.push_back(MENU[10]->MENOP[k]); }, true);
+    hb.call(
+        [&] {
+          for (long k = 1; k <= 4; ++k) options.push_back(MENU[10]->MENOP[k]);
+        },
+        true);
     hb.key("Esc");
     EDIT(3);
     EXPECT_EQ(PLAYER[3].NAME, c.name_after);
@@ -388,8 +470,32 @@ TEST_F(SettingsTest, TheEditorsNameCashAndType) {
   }
 }
 
+TEST_F(SettingsTest, TheNameFieldTakesNineCharactersAndShowsThem) {
+  Screen s;
+  MENU[10]->LASTWHERE = 1;
+  hb.key("Enter");
+  hb.type("Thunderbox");
+  snap_into(s);
+  hb.key("Enter");
+  hb.key("Esc");
+  EDIT(4);
+  // the prompt in the window's content area, the nine letters from its seventh cell on
+  EXPECT_TRUE(shows(s, 199, 239, "Name: ", 15));
+  EXPECT_TRUE(shows(s, 199 + 6 * 16, 239, "Thunderbo", 15, 2, 1));
+  EXPECT_EQ(PLAYER[4].NAME, "Thunderb");
+}
+
 TEST_F(SettingsTest, EveryToggleRewritesItsText) {
-  struct Case { const char* name; int option; int sub; bool* flag; int menu; long slot; const char* first; const char* second; };
+  struct Case {
+    const char* name;
+    int option;
+    int sub;
+    bool* flag;
+    int menu;
+    long slot;
+    const char* first;
+    const char* second;
+  };
   const Case cases[] = {
       {"ground", 1, 1, &E_GROUND, 5, 1, "Do not destroy the ground", "Destroy the ground"},
       {"tanks", 1, 2, &E_TANKS, 5, 2, "Do not destroy tanks", "Destroy tanks"},
@@ -417,9 +523,12 @@ TEST_F(SettingsTest, EveryToggleRewritesItsText) {
 }
 
 TEST_F(SettingsTest, TheNumberOfGames) {
-  struct Case { const char* typed; uint8_t games; };
-  const Case cases[] = {{"", 0}, {"12", 12}, {"255", 255}, {"256", 255}, {"999", 255},
-                        {"-5", 0}, {"ab", 0}, {"7777", 255}};
+  struct Case {
+    const char* typed;
+    uint8_t games;
+  };
+  const Case cases[] = {{"", 0},   {"12", 12}, {"255", 255},  {"256", 255}, {"999", 255},
+                        {"-5", 0}, {"ab", 0},  {"7777", 255}, {"1234", 123}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     NUMGAMES = 5;
@@ -436,7 +545,14 @@ TEST_F(SettingsTest, TheNumberOfGames) {
 
 TEST_F(SettingsTest, WhatTheRulesMenuLeavesInReturnCode) {
   MENU[4]->MENOP[8] = "DONE";  // as during a game
-  struct Case { const char* name; int option; std::vector<const char*> keys; char code; uint8_t wind; uint8_t walls; };
+  struct Case {
+    const char* name;
+    int option;
+    std::vector<const char*> keys;
+    char code;
+    uint8_t wind;
+    uint8_t walls;
+  };
   const Case cases[] = {
       {"Escape", 1, {"Esc"}, 28, 1, 1},
       {"DONE", 8, {"Enter"}, 28, 1, 1},
@@ -475,10 +591,29 @@ TEST_F(SettingsTest, AClickOnAMenuOptionIsNotAlsoAChoiceInTheMenuItOpens) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(PLAYER[i].CASH, 0) << i;
 }
 
+TEST_F(SettingsTest, AClickOnNoReopensTheMainMenuAndNothingElse) {
+  // [NO] lies over the main menu's second option; the reopened menu must not take the press
+  // for a choice of "Terrain...".
+  hb.key("Esc");
+  hb.move(350, 220);
+  hb.down(1);
+  hb.wait(200);
+  hb.up(1);
+  EXPECT_FALSE(SETTINGS());
+  int windows = 0;
+  hb.call([&] { windows = WHICHWIN; }, true);
+  then_begin(true);
+  EXPECT_TRUE(SETTINGS());
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(MENU[0]->LASTWHERE, 1);
+}
+
 // The settings steps of start-up, with a small catalogue of our own in a scratch directory.
 TEST_F(SettingsTest, StartUpLoopsUntilConfirmedThenMovesTheMenusForTheGame) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("rf_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path dir =
+      fs::temp_directory_path() /
+      ("rf_settings_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::create_directories(dir);
   std::ofstream(dir / "data.dat") << "TESTGAME\n1\n0\nnone\n0\n0\nPebble\n10\n5\n";
   set_data_dir(dir.string());
