@@ -162,11 +162,18 @@ TEST(ScriptRun, IdleProgramIsEndedAMinuteAfterTheLastCommand) {
 }
 
 TEST(ScriptRun, MaxTimeStopsARunThatNeverEnds) {
-  Outcome r = run("", {"--max-time", "5"}, []() -> int {
-    for (;;) DELAY(7);
-  });
-  EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("virtual time: 5.000 s"), std::string::npos) << r.err;
+  struct Case { const char* max_time; const char* ends_at; };
+  const Case cases[] = {
+      {"5", "virtual time: 5.000 s"},
+      {"0.0004", "virtual time: 0.001 s"},  // below a millisecond: still a limit
+  };
+  for (const Case& c : cases) {
+    Outcome r = run("", {"--max-time", c.max_time}, []() -> int {
+      for (;;) DELAY(7);
+    });
+    EXPECT_EQ(r.code, 3) << c.max_time;
+    EXPECT_NE(r.err.find(c.ends_at), std::string::npos) << r.err;
+  }
 }
 
 TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {

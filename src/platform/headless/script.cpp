@@ -1,6 +1,7 @@
 // script.cpp -- the script runner: parses a script of keystrokes and pointer actions, feeds
 // it to a program on the headless backend and ends the run when the program idles or overruns.
 #include "script.h"
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -293,7 +294,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
 
   HeadlessBackend hb;
   hb.set_idle_end(IDLE_END_MS);
-  hb.set_time_limit(static_cast<uint64_t>(std::llround(max_time * 1000)));
+  // At least a millisecond: a limit of 0 would switch the limit off.
+  hb.set_time_limit(std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(max_time * 1000))));
   set_backend(&hb);
   reset_keyboard();
   reset_mouse();
