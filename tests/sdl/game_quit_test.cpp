@@ -22,7 +22,8 @@ struct Key {
   const char* text;
 };
 const Key ESC{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, nullptr}, YES{SDL_SCANCODE_Y, SDLK_y, "y"},
-    NO{SDL_SCANCODE_N, SDLK_n, "n"};
+    NO{SDL_SCANCODE_N, SDLK_n, "n"}, DOWN{SDL_SCANCODE_DOWN, SDLK_DOWN, nullptr},
+    ENTER{SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr};
 
 void press(const Key& k) {
   SDL_Event e{};
@@ -55,8 +56,11 @@ TEST(GameQuit, ClosingTheWindowOnEveryScreenEndsThroughTheExitSequence) {
     bool ctrl_c;
     int game, windows;  // where the quit should find the game
     bool tank_active;
+    bool shop = false;
   } cases[] = {
       {"the settings screen", {}, false, 0, 1, false},
+      {"a settings menu", {DOWN, ENTER}, false, 0, 2, false},
+      {"the shop", {DOWN, DOWN, ENTER, DOWN, ENTER, ESC, YES}, false, 1, 0, false, true},
       {"the settings summary and its question", {ESC}, false, 0, 2, false},
       {"a human turn", {ESC, YES}, false, 1, 0, true},
       {"the question of giving up", {ESC, YES, ESC}, false, 1, 1, true},
@@ -67,9 +71,10 @@ TEST(GameQuit, ClosingTheWindowOnEveryScreenEndsThroughTheExitSequence) {
     SCOPED_TRACE(c.screen);
     reset_globals();
     int game_at_quit = -1, windows_at_quit = -1;
-    bool active_at_quit = false;
+    bool active_at_quit = false, shop_at_quit = false;
     // The keys arrive while the game waits for each; the window closes at the last screen.
     std::thread player([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the window opens
       for (const Key& k : c.keys) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         press(k);
@@ -77,6 +82,8 @@ TEST(GameQuit, ClosingTheWindowOnEveryScreenEndsThroughTheExitSequence) {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
       // Read while the game sits waiting for input, so nothing changes under the reading.
       game_at_quit = GAME, windows_at_quit = WHICHWIN, active_at_quit = PLAYER[1].ACTIVE;
+      // The shop's light blue column between its lists.
+      shop_at_quit = framebuffer()[100 * SCREEN_W + 320] == 9 && framebuffer()[300 * SCREEN_W + 320] == 9;
       if (c.ctrl_c) {
         ::kill(::getpid(), SIGINT);
       } else {
@@ -94,6 +101,7 @@ TEST(GameQuit, ClosingTheWindowOnEveryScreenEndsThroughTheExitSequence) {
     EXPECT_EQ(game_at_quit, c.game);
     EXPECT_EQ(windows_at_quit, c.windows);
     EXPECT_EQ(active_at_quit, c.tank_active);
+    EXPECT_EQ(shop_at_quit, c.shop);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out.substr(0, out.find('\n')), "RIDGEFIRE ver. 1.3");
     EXPECT_FALSE(numlock());
