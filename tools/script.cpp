@@ -2,6 +2,8 @@
 // of keystrokes and pointer actions, with screenshots and the game state as JSON on request.
 #include <cstdio>
 #include <string>
+#include <vector>
+#include "datadir.h"
 #include "globals.h"
 #include "match.h"
 #include "script.h"
@@ -131,5 +133,12 @@ bool write_state(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return rf::run_script(argc, argv, {rf::game_main, write_state});
+  // Without --dir the data files are looked for as the game looks for them.
+  std::vector<const char*> args(argv, argv + argc);
+  bool dir_given = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--dir") dir_given = true;
+  const std::string dir = dir_given ? "" : rf::find_data_dir();
+  if (!dir.empty()) args.insert(args.begin() + 1, {"--dir", dir.c_str()});
+  return rf::run_script(static_cast<int>(args.size()), args.data(), {rf::game_main, write_state});
 }

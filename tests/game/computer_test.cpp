@@ -4,6 +4,7 @@
 #include <numbers>
 #include <set>
 #include "computer.h"
+#include "shot.h"
 #include "turn_fixture.h"
 
 namespace {
@@ -121,6 +122,60 @@ TEST_F(Computer, EachSkillHasItsElevationsAndPowerErrors) {
     if (s.nature == 1) {
       EXPECT_EQ(errors61, s.errors);
     }
+  }
+}
+
+// An Ace's shell from (10, 10) on flat ground of height 1, followed from the aim to its end.
+// Straight lines and true diagonals are hit. Off those lines the aim misses, and the same
+// aim next turn misses the same way: the rounded distance can put the bearing degrees off
+// (to (18, 11): 64.5 rounds to 64, the sine is -1, the bearing 91 where 97 is true); each
+// velocity component is rounded to a whole number (to (18, 11) the sideways speed is 0);
+// the launch point is set 50 units ahead on each axis that moves, so the shell starts up to
+// 50 units beside the line to the victim. Beside the line by more than half a cell, it drops
+// into the next cell while still above the victim's level and hits the ground there.
+TEST_F(Computer, AcesShellHitsOnLinesAndDiagonalsAndMissesBesideThem) {
+  struct Case {
+    int vx, vy;          // the victim's cell
+    int turn, power;     // the aim
+    int dx, dy, dz;      // the launch velocity
+    int hit, step;       // how and on which step the shell ends: 1 shooter, 2 victim, 3 ground
+    int cx, cy;          // the cell it ends in
+  };
+  const Case cases[] = {
+      {18, 10, 90, 314, 18, 0, 18, 2, 33, 18, 10},   // straight along X
+      {13, 13, 135, 228, 9, 9, 13, 2, 19, 13, 13},   // a true diagonal
+      {14, 12, 117, 235, 12, 6, 13, 2, 20, 14, 12},  // two across, one down
+      {11, 11, 133, 130, 5, 5, 7, 1, 1, 10, 10},     // too slow to leave its own tank
+      {18, 14, 117, 333, 17, 9, 19, 3, 40, 19, 15},  // 42 units beside the line: one row on
+      {18, 11, 91, 314, 18, 0, 18, 3, 38, 19, 10},   // bearing 91: it never leaves row 10
+      {16, 11, 102, 274, 15, 3, 15, 3, 32, 17, 12},  // started 50 units down: a row too far
+      {12, 17, 164, 298, 5, 16, 17, 3, 36, 13, 18},  // started 50 units right: a column too far
+  };
+  for (const Case& c : cases) {
+    flat(1);
+    players(2);
+    place(1, 10, 10);
+    place(2, c.vx, c.vy);
+    for (int i = 1; i <= 2; ++i) PLAYER[i].MEN = 100;
+    PLAYER[1].NATURE = 5;
+    PLAYER[1].SEL = 1;
+    fresh_aim();
+    COMPUTER();
+    const std::string where = "victim at " + std::to_string(c.vx) + "," + std::to_string(c.vy);
+    EXPECT_EQ(PLAYER[1].DIR[1], c.turn) << where;
+    EXPECT_EQ(PLAYER[1].DIR[2], 45) << where;
+    EXPECT_EQ(PLAYER[1].POWER, c.power) << where;
+    SHOTREC shot{};
+    SETUP_SHOT(1, shot);
+    EXPECT_EQ(shot.DX, c.dx) << where;
+    EXPECT_EQ(shot.DY, c.dy) << where;
+    EXPECT_EQ(shot.DZ, c.dz) << where;
+    int step = 1;
+    while (!FIRING_STEP(shot, false) && step < 500) ++step;
+    EXPECT_EQ(shot.HIT, c.hit) << where;
+    EXPECT_EQ(step, c.step) << where;
+    EXPECT_EQ((shot.X + 40) / 80, c.cx) << where;
+    EXPECT_EQ((shot.Y + 40) / 80, c.cy) << where;
   }
 }
 

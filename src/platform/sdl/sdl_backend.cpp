@@ -101,6 +101,17 @@ struct SdlBackend::Impl {
     if (tracing()) std::fprintf(stderr, "[sdl] fullscreen %s\n", full ? "off" : "on");
   }
 
+  // Fast-forward, for watching computers play: every DELAY is eight times shorter. The
+  // game's screen is untouched; only the window's title says so.
+  bool fast = false;
+  static constexpr uint32_t FAST_FACTOR = 8;
+
+  void toggle_fast_forward() {
+    fast = !fast;
+    SDL_SetWindowTitle(window, fast ? "RIDGEFIRE - fast-forward x8" : "RIDGEFIRE");
+    if (tracing()) std::fprintf(stderr, "[sdl] fast-forward %s\n", fast ? "on" : "off");
+  }
+
   void key_down(const SDL_KeyboardEvent& e) {
     finish_waiting_key(nullptr);
     text_claimed = true;
@@ -109,6 +120,10 @@ struct SdlBackend::Impl {
     if (sc == SDL_SCANCODE_F11 || (enter && (e.keysym.mod & KMOD_ALT))) {
       if (!e.repeat) toggle_fullscreen();
       return;  // the platform's keys, never the game's
+    }
+    if (sc == SDL_SCANCODE_F12) {
+      if (!e.repeat) toggle_fast_forward();
+      return;
     }
     KeyPress k;
     k.scancode = sc;
@@ -397,7 +412,8 @@ void SdlBackend::wait_input() {
 void SdlBackend::delay(uint32_t ms) {
   Impl& s = *impl_;
   if (s.quit_thrown) return;  // the window is closing: the exit sequence need not wait
-  s.sleep_until(s.now_ns() + uint64_t{ms} * MS);
+  const uint64_t ns = uint64_t{ms} * MS;
+  s.sleep_until(s.now_ns() + (s.fast ? ns / Impl::FAST_FACTOR : ns));
 }
 
 void SdlBackend::retrace() {
@@ -450,6 +466,10 @@ std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
     px.clear();
   return px;
 }
+
+bool SdlBackend::fast_forward() const { return impl_->fast; }
+
+std::string SdlBackend::window_title() const { return SDL_GetWindowTitle(impl_->window); }
 
 bool SdlBackend::fullscreen() const {
   return SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;

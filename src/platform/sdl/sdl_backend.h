@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 #include "backend.h"
 
@@ -34,6 +35,8 @@ public:
   void present();
   bool has_audio() const;
   bool fullscreen() const;  // Alt+Enter and F11 switch it
+  bool fast_forward() const;  // F12 switches it: every DELAY eight times shorter
+  std::string window_title() const;
   void window_size(int& w, int& h) const;
   // The last presented picture as 0xAARRGGBB rows of the drawable's width (tests).
   std::vector<uint32_t> read_window(int& w, int& h);
