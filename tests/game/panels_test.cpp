@@ -8,7 +8,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "mouse.h"
 #include "panels.h"
@@ -17,18 +17,8 @@ namespace {
 
 using Mask = std::vector<bool>;
 
-class PanelsTest : public rf::HeadlessFixture {
+class PanelsTest : public rf::GameFixture {
 protected:
-  void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-    SETTEXTSTYLE(0, 0, 2);
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
   // Which pixels of a screen rectangle have colour c (any colour but black for c < 0).
   static Mask mask(int x0, int y0, int w, int h, int c) {
     Mask m;
