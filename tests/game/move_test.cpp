@@ -32,9 +32,8 @@ protected:
     rf::set_data_dir(RF_BINARY_DIR);
     ASSERT_TRUE(rf::file_found(rf::data_path("pix.dat")));
     INIT_WEAPONS();
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETCOLOR(15);
     marker();
+    CLEARDEVICE();
     SOUND_ON = true;
     CANMOVE = true;
     MODE = 1;

@@ -47,15 +47,10 @@ protected:
 
   // One entry of the catalogue with a small picture of one colour.
   static void entry(int i, const std::string& name, uint8_t colour) {
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETFILLSTYLE(SOLIDFILL, colour);
-    BAR(0, 0, 32, 16);
     WEAPON[i].IDENT = name;
     DISPOSEIMAGE(WEAPON[i].ICON);
-    WEAPON[i].ICON = GET_IMAGE(0, 0, 32, 16);
+    WEAPON[i].ICON = block(colour, 33, 17);
     WEAPON[i].ICH = static_cast<uint8_t>(i);
-    SETFILLSTYLE(SOLIDFILL, 0);
-    BAR(0, 0, 32, 16);
   }
 
   static void one_player() {
@@ -75,8 +70,7 @@ protected:
 // ---- the mode panel ----
 
 TEST_F(PanelsTest, MapModeDrawsTheContourMapAndTheTwoRotateButtons) {
-  for (int x = 1; x <= 19; ++x)
-    for (int y = 1; y <= 19; ++y) WORLD[x][y] = 1;
+  flat(1);
   MODE = 1;
   SHOW_MODE();
   EXPECT_EQ(pixel(0, 0), 15);
@@ -243,12 +237,8 @@ TEST_F(PanelsTest, PlayerPanelShowsTheTenLinesTheValuesAndTheMarker) {
   PLAYER[1].DIR[2] = 45;
   PLAYER[1].MEN = 37;
   PLAYER[1].POWER = 370;
-  for (int x = 1; x <= 19; ++x)
-    for (int y = 1; y <= 19; ++y) WORLD[x][y] = 1;
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  flat(1);
+  marker();
   SHOW_FIELD();
   SETCOLOR(15);
   INIT_PLAYER();

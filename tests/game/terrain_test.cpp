@@ -228,10 +228,7 @@ TEST_F(TerrainTest, FirstScreenOfEveryTerrainAndMode) {
       WEAPON[i].ICH = static_cast<uint8_t>(i);
     }
   }
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  marker();
   NUMPLAYERS = 6;
   for (int i = 1; i <= 10; ++i) {
     PLAYER[i].NAME = "Tank " + std::to_string(i);

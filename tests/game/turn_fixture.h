@@ -31,6 +31,7 @@ protected:
       WEAPON[i].ICH = static_cast<uint8_t>(i);
     }
     marker();
+    CLEARDEVICE();
     flat(1);
     stock_tanks();
     for (int i = 1; i <= 10; ++i) {

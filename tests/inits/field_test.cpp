@@ -155,11 +155,7 @@ TEST_F(FieldTest, TurnMarkerShownTwiceLeavesTheScreenAsItWas) {
   NUMPLAYERS = 2;
   yellow_tank(1, 7, 9);
   yellow_tank(2, 12, 3);
-  // A white outline square for the marker.
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  marker();
   SHOW_FIELD();
   WHO = 2;
   const std::vector<uint8_t> before = screen();

@@ -58,11 +58,12 @@ protected:
     return p;
   }
 
-  // The turn marker, a white 16 x 16 square outline, cut from a screen left clear.
+  // The turn marker: a white 16 x 16 square outline, drawn in the screen's corner and cut.
   static void marker() {
+    SETVIEWPORT(0, 0, 639, 479, true);
+    SETCOLOR(15);
     SQUARE(0, 0, 15, 15);
     BOITE = GET_IMAGE(0, 0, 15, 15);
-    CLEARDEVICE();
   }
 
   // Every tank with the start-up stock and its name "Tank i", the first weapon selected.
