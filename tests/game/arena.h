@@ -37,9 +37,7 @@ protected:
     PLAYERREC& p = PLAYER[who];
     p.X = x;
     p.Y = y;
-    p.ACTIVE = true;
-    p.MEN = 100;
-    p.POWER = 200;
+    ready(who);
   }
 
   static void aim(uint8_t who, int16_t turn, int16_t lift, int16_t power) {

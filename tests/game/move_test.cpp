@@ -40,9 +40,7 @@ protected:
     NUMPLAYERS = 2;
     for (int i = 1; i <= 2; ++i) {
       PLAYER[i].NAME = "Tank " + std::to_string(i);
-      PLAYER[i].MEN = 100;
-      PLAYER[i].POWER = 200;
-      PLAYER[i].ACTIVE = true;
+      ready(i);
     }
     rf::set_numlock(true);  // as the game plays: the keypad gives digits
     flat(1);

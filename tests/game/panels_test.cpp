@@ -59,11 +59,9 @@ protected:
     PLAYERREC& p = PLAYER[1];
     p.NAME = "Rex";
     p.SCORE = 1234;
-    p.MEN = 100;
-    p.POWER = 200;
     p.X = 9;
     p.Y = 9;
-    p.ACTIVE = true;
+    ready(1);
   }
 };
 

@@ -36,8 +36,7 @@ protected:
     stock_tanks();
     for (int i = 1; i <= 10; ++i) {
       PLAYERREC& p = PLAYER[i];
-      p.MEN = 100;
-      p.POWER = 200;
+      ready(i);
       p.ACTIVE = i <= NUMPLAYERS;
       p.X = static_cast<uint8_t>(2 * i - 1);
       p.Y = static_cast<uint8_t>(i % 2 ? 4 : 14);

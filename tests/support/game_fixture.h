@@ -66,6 +66,13 @@ protected:
     BOITE = GET_IMAGE(0, 0, 15, 15);
   }
 
+  // Tank i in play with a full crew and the power that goes with it.
+  static void ready(int i) {
+    PLAYER[i].ACTIVE = true;
+    PLAYER[i].MEN = 100;
+    PLAYER[i].POWER = 200;
+  }
+
   // Every tank with the start-up stock and its name "Tank i", the first weapon selected.
   static void stock_tanks() {
     for (int i = 1; i <= 10; ++i) {
