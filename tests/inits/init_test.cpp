@@ -85,6 +85,16 @@ TEST(DataLine, KeepsTheFirst255CharactersAndDropsTheLineEnd) {
   EXPECT_EQ(rf::read_data_line(in), "");  // past the end: empty
 }
 
+// Around the kept length, with either line end, the next line starts where it should.
+TEST(DataLine, ALongLineEndsAtItsOwnLineEnd) {
+  for (size_t n : {254u, 255u, 256u, 257u, 1000u})
+    for (const char* end : {"\n", "\r\n"}) {
+      std::istringstream in(std::string(n, 'a') + end + "next\n");
+      EXPECT_EQ(rf::read_data_line(in), std::string(std::min<size_t>(n, 255), 'a')) << n;
+      EXPECT_EQ(rf::read_data_line(in), "next") << n << (end[0] == '\r' ? " CR LF" : " LF");
+    }
+}
+
 // Three weapons and two options: six entries, the pictures numbered after them.
 TEST_F(InitTest, ThreeWeaponsAndTwoOptions) {
   write("data.dat",
