@@ -8,7 +8,7 @@
 #include "headless_fixture.h"
 #include "images.h"
 #include "menus.h"
-// The game's suites also see the match, whose end flag outlives a game.
+// Only the game layer's suites see the match; its end flag outlives a game, so it is reset too.
 #if __has_include("match.h")
 #include "match.h"
 #define RF_FIXTURE_HAS_MATCH 1
