@@ -182,15 +182,9 @@ void league_start(HeadlessBackend& hb, const std::string& dir) {
   SETCOLOR(15);
 }
 
-MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
-                       const LeagueRules& rules, uint32_t seed) {
-  MatchRecord rec;
-  if (natures.size() < 2 || natures.size() > 10) return rec;  // the game has 2..10 tanks
-  rec.tanks.resize(natures.size());
-  Watcher watch(hb, rec);
-  set_backend(&watch);
+bool set_up_match(const std::vector<uint8_t>& natures, const LeagueRules& rules, uint32_t seed) {
+  if (natures.size() < 2 || natures.size() > 10) return false;  // the game has 2..10 tanks
   seed_random(seed);
-
   INIT_PLAYERS();
   NUMPLAYERS = static_cast<uint8_t>(natures.size());
   for (size_t i = 0; i < natures.size(); ++i) PLAYER[static_cast<long>(i) + 1].NATURE = natures[i];
@@ -209,6 +203,16 @@ MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
   CHEATING = 0;
   GAME = 0;
   MATCH_ENDED = false;
+  return true;
+}
+
+MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
+                       const LeagueRules& rules, uint32_t seed) {
+  MatchRecord rec;
+  if (!set_up_match(natures, rules, seed)) return rec;
+  rec.tanks.resize(natures.size());
+  Watcher watch(hb, rec);
+  set_backend(&watch);
 
   // The games loop of the match, with the watcher told where each game's turns begin.
   const uint64_t t0 = hb.now();

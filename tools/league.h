@@ -40,6 +40,10 @@ struct MatchRecord {
 // settings screen (the league sets players and rules itself).
 void league_start(HeadlessBackend& hb, const std::string& dir);
 
+// The players and rules of a match as play_match sets them, and the random numbers seeded;
+// false (and nothing set) for fewer than 2 or more than 10 tanks.
+bool set_up_match(const std::vector<uint8_t>& natures, const LeagueRules& rules, uint32_t seed);
+
 // A whole match: tank i is a computer of skill natures[i - 1] (1 Moron .. 5 Ace); one seed
 // gives one match. The watcher installs itself on hb for the match.
 MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
