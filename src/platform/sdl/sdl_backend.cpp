@@ -261,8 +261,11 @@ struct SdlBackend::Impl {
     if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) SDL_GetWindowSize(window, &dw, &dh);
     OutputRect r = letterbox(dw, dh);
     SDL_Rect dst{r.x, r.y, r.w, r.h};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // The borders are cleared only when there are any: the picture covers the rest.
+    if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
     presented_version = frame_version();
