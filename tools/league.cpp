@@ -51,6 +51,7 @@ public:
     who_ = 0;
     in_game_ = true;
     escaped_ = false;
+    idle_turns_ = 0;
     answers_.clear();
   }
   void end_game() {
@@ -94,8 +95,9 @@ private:
     TankRecord& t = rec_.tanks[who_ - 1];
     ++t.turns;
     ++rec_.turns;
-    if (seen_.weapons[who_] < start_.weapons[who_]) count_shot(t);
-    end_if_spent();
+    const bool fired = seen_.weapons[who_] < start_.weapons[who_];
+    if (fired) count_shot(t);
+    end_if_stuck(fired);
   }
 
   void count_shot(TankRecord& t) {
@@ -110,17 +112,17 @@ private:
     if (!seen_.active[who_]) ++t.self_kills;
   }
 
-  // Tanks with nothing left to fire would take turns for ever; the players end such a
-  // game the way the game offers: Escape, yes to "Are you sure?", no to "End game?".
-  void end_if_spent() {
+  // Tanks that cannot or will not fire (nothing left in stock, or an Ace keeping its
+  // straight shots for a victim no lower than itself) would take turns for ever; after ten
+  // rounds without a shot the players end such a game the way the game offers: Escape, yes
+  // to "Are you sure?", no to "End game?".
+  void end_if_stuck(bool fired) {
+    idle_turns_ = fired ? 0 : idle_turns_ + 1;
     if (escaped_) return;
     int active = 0;
-    for (int i = 1; i <= NUMPLAYERS; ++i) {
-      if (!seen_.active[i]) continue;
-      if (seen_.weapons[i] > 0) return;
-      ++active;
-    }
-    if (active < 2) return;  // the game is over anyway
+    for (int i = 1; i <= NUMPLAYERS; ++i)
+      if (seen_.active[i]) ++active;
+    if (active < 2 || idle_turns_ < 10 * active) return;
     escaped_ = true;
     ++rec_.stalemates;
     answers_ = "\x1byn";
@@ -155,6 +157,7 @@ private:
   MatchRecord& rec_;
   bool in_game_ = false;
   bool escaped_ = false;
+  int idle_turns_ = 0;  // turns in a row without a shot
   std::string answers_;
   int window_polls_ = 0;
   uint8_t who_ = 0;

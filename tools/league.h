@@ -31,7 +31,7 @@ struct MatchRecord {
   std::vector<TankRecord> tanks;  // [0] is tank 1
   uint32_t games = 0;
   uint32_t turns = 0;          // all tanks' turns over all games
-  uint32_t stalemates = 0;     // games ended with Escape when no tank had a weapon left
+  uint32_t stalemates = 0;     // games ended with Escape after ten rounds without a shot
   uint64_t play_ms = 0;        // virtual time of the games themselves
   uint64_t table_ms = 0;       // virtual time the score tables stood
 };

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* LEVEL[6] = {"", "Moron", "Myopic", "Standard", "Hotshot", "Ace"};
 
+bool verbose = false;  // each match's outcome on stderr as it ends
+
 struct Fixture {
   uint8_t a, b;  // levels of tank 1 and tank 2
   rf::LeagueRules rules;
@@ -40,7 +42,7 @@ struct Result {
 void usage() {
   std::fprintf(stderr,
                "usage: ridgefire-tournament [--games N] [--seed N] [--jobs N] [--wind 1|2|3]\n"
-               "                            [--matches N] [--dir DATADIR]\n"
+               "                            [--matches N] [--verbose] [--dir DATADIR]\n"
                "Plays every pair of computer levels, each level once as tank 1 and once as\n"
                "tank 2, on the four terrains under the three wall rules, N games a match\n"
                "(default 5), and prints the league table. --matches plays only the first N.\n");
@@ -56,6 +58,10 @@ std::vector<Result> play(const std::vector<Fixture>& fixtures, const std::string
     hb.reset();
     hb.set_time_limit(24ull * 3600 * 1000);  // a match that never ends stops after a day
     const rf::MatchRecord m = rf::play_match(hb, {f.a, f.b}, f.rules, f.seed);
+    if (verbose)
+      std::fprintf(stderr, "seed %u: %s v %s, terrain %u, walls %u: %u games, %u turns, %.0f s\n",
+                   f.seed, LEVEL[f.a], LEVEL[f.b], f.rules.terrain, f.rules.walls, m.games,
+                   m.turns, m.play_ms / 1000.0);
     out.push_back({f.a, f.b, m.games, m.turns, m.stalemates, m.tanks[0], m.tanks[1], m.play_ms});
   }
   return out;
@@ -77,6 +83,7 @@ int main(int argc, char** argv) {
     else if (a == "--jobs" && v) jobs = std::atoi(argv[++i]);
     else if (a == "--wind" && v) wind = std::atoi(argv[++i]);
     else if (a == "--dir" && v) dir = argv[++i], dir_given = true;
+    else if (a == "--verbose") verbose = true;
     else if (a == "--matches" && v) limit = std::strtoul(argv[++i], nullptr, 10);
     else {
       usage();
@@ -186,8 +193,8 @@ int main(int argc, char** argv) {
     play_ms += r.play_ms;
   }
 
-  std::printf("%zu matches, %u games (%u with no survivor, %u of them ended with Escape when\n"
-              "no tank had a weapon left), seeds %u..%u, wind rule %d\n\n",
+  std::printf("%zu matches, %u games (%u with no survivor, %u of them ended with Escape after\n"
+              "ten rounds without a shot), seeds %u..%u, wind rule %d\n\n",
               results.size(), total_games, draws, stalemates, seed,
               seed + static_cast<uint32_t>(fixtures.size()) - 1, wind);
   std::printf("%-9s %6s %6s %6s %7s %7s %10s %11s %11s\n", "level", "games", "wins", "win %",

@@ -1,12 +1,19 @@
 // datafile.cpp -- reading data.dat: text lines, number lines and the catalogue's limits.
 #include "datafile.h"
 #include <cctype>
+#include <limits>
+#include <string>
 
 namespace rf {
 
+// One character more than is kept, to see a CR before the line end; the rest of a long
+// line is skipped unread, so a huge file without line ends costs no memory.
 std::string read_data_line(std::istream& in) {
   std::string line;
-  if (!std::getline(in, line)) return {};
+  for (int c; line.size() <= DATA_LINE_MAX && (c = in.get()) != std::char_traits<char>::eof() &&
+              c != '\n';)
+    line += static_cast<char>(c);
+  if (line.size() > DATA_LINE_MAX) in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > DATA_LINE_MAX) line.resize(DATA_LINE_MAX);
   return line;

@@ -55,6 +55,23 @@ int16_t menu(int16_t m) {
   return k;
 }
 
+// A rule that is on or off, and the texts its menu entry shows in each state.
+struct Switch {
+  bool& flag;
+  const char* on;
+  const char* off;
+};
+
+// Menus 5 and 6 each hold two switches: the entry chosen flips its switch and from then on
+// names the switch's new state.
+void flip_switch(int16_t m, Switch first, Switch second) {
+  const int16_t k = menu(m);
+  if (k != 1 && k != 2) return;
+  const Switch& s = k == 1 ? first : second;
+  s.flag = !s.flag;
+  MENU[m]->MENOP[k] = s.flag ? s.on : s.off;
+}
+
 // The card's cash line, rewritten in place after the starting cash changes.
 void rewrite_cash(int i) {
   const int16_t x = static_cast<int16_t>(BX[i] * 160 + 8),
@@ -287,28 +304,14 @@ void SET_OPTIONS() {
   if (code == 27) code = MENU_LEFT;
   MENUREC& options = *MENU[4];
   switch (choice) {
-    case 1: {
-      const int16_t k = menu(5);
-      if (k == 1) {
-        E_GROUND = !E_GROUND;
-        MENU[5]->MENOP[1] = E_GROUND ? "Destroy the ground" : "Do not destroy the ground";
-      } else if (k == 2) {
-        E_TANKS = !E_TANKS;
-        MENU[5]->MENOP[2] = E_TANKS ? "Destroy tanks" : "Do not destroy tanks";
-      }
+    case 1:
+      flip_switch(5, {E_GROUND, "Destroy the ground", "Do not destroy the ground"},
+                  {E_TANKS, "Destroy tanks", "Do not destroy tanks"});
       break;
-    }
-    case 2: {
-      const int16_t k = menu(6);
-      if (k == 1) {
-        CANMOVE = !CANMOVE;
-        MENU[6]->MENOP[1] = CANMOVE ? "Can move" : "Can not move";
-      } else if (k == 2) {
-        SELFDESTRUCT = !SELFDESTRUCT;
-        MENU[6]->MENOP[2] = SELFDESTRUCT ? "Can self-destruct" : "Can not self-destruct";
-      }
+    case 2:
+      flip_switch(6, {CANMOVE, "Can move", "Can not move"},
+                  {SELFDESTRUCT, "Can self-destruct", "Can not self-destruct"});
       break;
-    }
     case 3: {
       const int16_t k = menu(7);
       if (k != 0) WIND = static_cast<uint8_t>(k);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "globals.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "shot.h"
 
@@ -15,47 +15,21 @@ namespace rf {
 // Catalogue indices of the options with 23 weapons.
 constexpr uint8_t MOVE_OPT = 24, SHIELD_OPT = 25, AUTOPILOT_OPT = 26;
 
-class Arena : public HeadlessFixture {
+class Arena : public GameFixture {
 protected:
   void SetUp() override {
-    HeadlessFixture::SetUp();
-    reset_globals();
+    GameFixture::SetUp();
     NUMWEAPONS = 26;
     NUMOPTIONS = 3;
     flat(0);
     NUMPLAYERS = 2;
-    for (uint8_t i = 1; i <= 10; ++i) {
-      PLAYERREC& p = PLAYER[i];
-      p.OWNS[0] = 1;
-      p.OWNS[1] = 100;
-      p.SEL = 1;
-      p.NAME = "Tank " + std::to_string(i);
-    }
+    stock_tanks();
     place(1, 2, 2);
     place(2, 18, 18);
     // Tanks as 16 x 16 solid squares of their own colour, and the mask that clears their square.
-    SETVIEWPORT(0, 0, 639, 479, true);
-    for (uint8_t i = 1; i <= 10; ++i) {
-      SETFILLSTYLE(SOLIDFILL, static_cast<uint16_t>(8 + i % 8));
-      BAR(0, 0, 15, 15);
-      PLAYER[i].PICT = GET_IMAGE(0, 0, 15, 15);
-    }
-    SETFILLSTYLE(SOLIDFILL, 0);
-    BAR(0, 0, 15, 15);
-    TANKBLANK = GET_IMAGE(0, 0, 15, 15);
+    for (uint8_t i = 1; i <= 10; ++i) PLAYER[i].PICT = block(static_cast<uint8_t>(8 + i % 8));
+    TANKBLANK = block(0);
     SETFILLSTYLE(SOLIDFILL, 15);
-    SETCOLOR(15);
-    SETTEXTSTYLE(0, 0, 2);
-  }
-
-  void TearDown() override {
-    reset_globals();
-    HeadlessFixture::TearDown();
-  }
-
-  static void flat(uint8_t h) {
-    for (auto& column : WORLD)
-      for (auto& cell : column) cell = h;
   }
 
   // An active tank of 100 men on cell (x, y).
@@ -63,9 +37,7 @@ protected:
     PLAYERREC& p = PLAYER[who];
     p.X = x;
     p.Y = y;
-    p.ACTIVE = true;
-    p.MEN = 100;
-    p.POWER = 200;
+    ready(who);
   }
 
   static void aim(uint8_t who, int16_t turn, int16_t lift, int16_t power) {
@@ -93,10 +65,6 @@ protected:
     for (int n = 1; n <= limit; ++n)
       if (FIRING_STEP(s, redraw)) return n;
     return 0;
-  }
-
-  static std::vector<uint8_t> screen() {
-    return std::vector<uint8_t>(framebuffer(), framebuffer() + SCREEN_W * SCREEN_H);
   }
 
   // The tones of the speaker log, without their times.

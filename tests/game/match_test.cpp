@@ -55,11 +55,7 @@ protected:
   }
 
   static void reset_tanks() {
-    for (int i = 1; i <= NUMPLAYERS; ++i) {
-      PLAYER[i].ACTIVE = true;
-      PLAYER[i].MEN = 100;
-      PLAYER[i].POWER = 200;
-    }
+    for (int i = 1; i <= NUMPLAYERS; ++i) ready(i);
   }
 };
 

@@ -13,7 +13,7 @@
 #include "fire.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "init.h"
 #include "move.h"
@@ -22,22 +22,17 @@
 
 namespace {
 
-using Screen = std::vector<uint8_t>;
+using rf::Screen;
 
-class MoveTest : public rf::HeadlessFixture {
+class MoveTest : public rf::GameFixture {
 protected:
   void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-    SETTEXTSTYLE(0, 0, 2);
+    GameFixture::SetUp();
     // The game's own catalogue and pictures, legs included, as the build makes them.
     rf::set_data_dir(RF_BINARY_DIR);
     ASSERT_TRUE(rf::file_found(rf::data_path("pix.dat")));
     INIT_WEAPONS();
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETCOLOR(15);
-    SQUARE(0, 0, 15, 15);
-    BOITE = GET_IMAGE(0, 0, 15, 15);
+    marker();
     CLEARDEVICE();
     SOUND_ON = true;
     CANMOVE = true;
@@ -45,25 +40,10 @@ protected:
     NUMPLAYERS = 2;
     for (int i = 1; i <= 2; ++i) {
       PLAYER[i].NAME = "Tank " + std::to_string(i);
-      PLAYER[i].MEN = 100;
-      PLAYER[i].POWER = 200;
-      PLAYER[i].ACTIVE = true;
+      ready(i);
     }
     rf::set_numlock(true);  // as the game plays: the keypad gives digits
     flat(1);
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
-  static void flat(uint8_t h) {
-    for (int x = 1; x <= 19; ++x)
-      for (int y = 1; y <= 19; ++y) WORLD[x][y] = h;
-  }
-
-  static Screen screen() {
-    return Screen(rf::framebuffer(), rf::framebuffer() + rf::SCREEN_W * rf::SCREEN_H);
   }
 
   // Player 1 at (x, y) with the walk selected and a weapon ready, player 2 out of the way

@@ -8,7 +8,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "mouse.h"
 #include "panels.h"
@@ -17,18 +17,8 @@ namespace {
 
 using Mask = std::vector<bool>;
 
-class PanelsTest : public rf::HeadlessFixture {
+class PanelsTest : public rf::GameFixture {
 protected:
-  void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-    SETTEXTSTYLE(0, 0, 2);
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
   // Which pixels of a screen rectangle have colour c (any colour but black for c < 0).
   static Mask mask(int x0, int y0, int w, int h, int c) {
     Mask m;
@@ -57,15 +47,10 @@ protected:
 
   // One entry of the catalogue with a small picture of one colour.
   static void entry(int i, const std::string& name, uint8_t colour) {
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETFILLSTYLE(SOLIDFILL, colour);
-    BAR(0, 0, 32, 16);
     WEAPON[i].IDENT = name;
     DISPOSEIMAGE(WEAPON[i].ICON);
-    WEAPON[i].ICON = GET_IMAGE(0, 0, 32, 16);
+    WEAPON[i].ICON = block(colour, 33, 17);
     WEAPON[i].ICH = static_cast<uint8_t>(i);
-    SETFILLSTYLE(SOLIDFILL, 0);
-    BAR(0, 0, 32, 16);
   }
 
   static void one_player() {
@@ -74,19 +59,16 @@ protected:
     PLAYERREC& p = PLAYER[1];
     p.NAME = "Rex";
     p.SCORE = 1234;
-    p.MEN = 100;
-    p.POWER = 200;
     p.X = 9;
     p.Y = 9;
-    p.ACTIVE = true;
+    ready(1);
   }
 };
 
 // ---- the mode panel ----
 
 TEST_F(PanelsTest, MapModeDrawsTheContourMapAndTheTwoRotateButtons) {
-  for (int x = 1; x <= 19; ++x)
-    for (int y = 1; y <= 19; ++y) WORLD[x][y] = 1;
+  flat(1);
   MODE = 1;
   SHOW_MODE();
   EXPECT_EQ(pixel(0, 0), 15);
@@ -253,12 +235,8 @@ TEST_F(PanelsTest, PlayerPanelShowsTheTenLinesTheValuesAndTheMarker) {
   PLAYER[1].DIR[2] = 45;
   PLAYER[1].MEN = 37;
   PLAYER[1].POWER = 370;
-  for (int x = 1; x <= 19; ++x)
-    for (int y = 1; y <= 19; ++y) WORLD[x][y] = 1;
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  flat(1);
+  marker();
   SHOW_FIELD();
   SETCOLOR(15);
   INIT_PLAYER();

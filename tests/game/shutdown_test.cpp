@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 #include "globals.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "match.h"
 #include "menus.h"
 #include "script.h"
@@ -12,17 +12,11 @@
 
 namespace {
 
-class Shutdown : public rf::HeadlessFixture {
+class Shutdown : public rf::GameFixture {
 protected:
   void SetUp() override {
-    HeadlessFixture::SetUp();
-    rf::reset_globals();
+    GameFixture::SetUp();
     rf::set_data_dir(RF_BINARY_DIR);
-  }
-  void TearDown() override {
-    rf::reset_toolkit();  // windows a quit left open keep their backgrounds
-    rf::reset_globals();
-    HeadlessFixture::TearDown();
   }
 };
 

@@ -10,7 +10,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "init.h"
 #include "panels.h"
@@ -18,34 +18,7 @@
 
 namespace {
 
-class TerrainTest : public rf::HeadlessFixture {
-protected:
-  void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-    SETTEXTSTYLE(0, 0, 2);
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
-  static void fill(GLOBE& g, uint8_t h) {
-    for (int x = 1; x <= 19; ++x)
-      for (int y = 1; y <= 19; ++y) g[x][y] = h;
-  }
-
-  // A picture of one colour cut from the screen's corner (16 x 16 unless told otherwise).
-  static IMAGEPTR block(uint8_t colour, int w = 16, int h = 16) {
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETFILLSTYLE(SOLIDFILL, colour);
-    BAR(0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1));
-    IMAGEPTR p = GET_IMAGE(0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1));
-    SETFILLSTYLE(SOLIDFILL, 0);
-    BAR(0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1));
-    return p;
-  }
-};
+using TerrainTest = rf::GameFixture;
 
 TEST_F(TerrainTest, SmoothingPassGivesTheWorkedValues) {
   // A peak on the flat base, away from the border: its value after one pass and its
@@ -255,10 +228,7 @@ TEST_F(TerrainTest, FirstScreenOfEveryTerrainAndMode) {
       WEAPON[i].ICH = static_cast<uint8_t>(i);
     }
   }
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  marker();
   NUMPLAYERS = 6;
   for (int i = 1; i <= 10; ++i) {
     PLAYER[i].NAME = "Tank " + std::to_string(i);

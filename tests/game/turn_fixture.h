@@ -8,20 +8,18 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "match.h"
 #include "menus.h"
 #include "panels.h"
 
-class TurnFixture : public rf::HeadlessFixture {
+class TurnFixture : public rf::GameFixture {
 protected:
   static constexpr uint8_t W = 23;  // weapons 1..23, then movement, shield, auto-pilot
   static constexpr uint8_t MOVEMENT = W + 1, SHIELD = W + 2, AUTOPILOT = W + 3;
 
   void SetUp() override {
-    HeadlessFixture::SetUp();
-    rf::reset_globals();
-    MATCH_ENDED = false;
+    GameFixture::SetUp();
     INIT_MENUS();
     NAMESTRING = "RIDGEFIRE";
     NUMOPTIONS = 3;
@@ -32,34 +30,17 @@ protected:
       WEAPON[i].QUANT = 1;
       WEAPON[i].ICH = static_cast<uint8_t>(i);
     }
-    SETTEXTSTYLE(0, 0, 2);
-    SETCOLOR(15);
-    SQUARE(0, 0, 15, 15);
-    BOITE = GET_IMAGE(0, 0, 15, 15);
+    marker();
     CLEARDEVICE();
     flat(1);
+    stock_tanks();
     for (int i = 1; i <= 10; ++i) {
       PLAYERREC& p = PLAYER[i];
-      p.NAME = "Tank " + std::to_string(i);
-      p.OWNS[0] = 1;
-      p.OWNS[1] = 100;
-      p.MEN = 100;
-      p.POWER = 200;
-      p.SEL = 1;
+      ready(i);
       p.ACTIVE = i <= NUMPLAYERS;
       p.X = static_cast<uint8_t>(2 * i - 1);
       p.Y = static_cast<uint8_t>(i % 2 ? 4 : 14);
     }
-  }
-
-  void TearDown() override {
-    CLEAR_MENUS();
-    HeadlessFixture::TearDown();
-  }
-
-  static void flat(uint8_t h) {
-    for (int x = 1; x <= FIELDX; ++x)
-      for (int y = 1; y <= FIELDY; ++y) WORLD[x][y] = h;
   }
 
   // n tanks in play, every one active.

@@ -9,20 +9,14 @@
 #include "archive.h"
 #include "graph.h"
 #include "headless_fixture.h"
+#include "scratch_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-struct Stopped {
-  int code;
-  std::string message;
-};
-
-[[noreturn]] void throw_stop(int code, const std::string& message) {
-  throw Stopped{code, message};
-}
+using rf::Stopped;
 
 // A saved rectangle of w x h pixels whose every byte after the header depends on `seed` and
 // its offset, so a record read from the wrong place never matches.
@@ -43,31 +37,8 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 Bytes bytes_of(IMAGEPTR p) { return Bytes(p->IMAGE, p->IMAGE + p->SIZE); }
 
-class ArchiveTest : public rf::HeadlessFixture {
+class ArchiveTest : public rf::WithScratchData<rf::HeadlessFixture> {
 protected:
-  fs::path dir;
-
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    dir = fs::temp_directory_path() /
-          ("rf_archive_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    rf::set_data_dir(dir.string());
-    rf::set_stop_hook(throw_stop);
-  }
-  void TearDown() override {
-    rf::set_stop_hook(nullptr);
-    fs::remove_all(dir);
-    HeadlessFixture::TearDown();
-  }
-
-  void write(const std::string& name, const Bytes& b) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
-
   // The 2 x 2 patch of the screen at (1, 1) that stands in for a missing picture.
   static void expect_placeholder(IMAGEPTR p) {
     ASSERT_NE(p, nullptr);

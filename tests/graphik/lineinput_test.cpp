@@ -38,6 +38,13 @@ protected:
   static bool cell_is(const Screen& s, int x0, uint16_t colours) {
     return colours_in(s, x0, 0, x0 + 15, 15) == colours;
   }
+  // A picture of the screen as last presented, cursor shown; the screen itself stays.
+  void shot_of_shown(const std::string& name) {
+    const Screen now = screen_now();
+    std::copy(spy.shown.begin(), spy.shown.end(), framebuffer());
+    shot(name);
+    std::copy(now.begin(), now.end(), framebuffer());
+  }
 };
 
 TEST_F(LineInputTest, TheWorkedExample) {
@@ -47,12 +54,7 @@ TEST_F(LineInputTest, TheWorkedExample) {
   Screen at_start;
   hb.call([&] { at_start = spy.shown; first_shown = spy.count; }, true);
   hb.type("Bob");
-  hb.call([&] {  // a picture of the field as it is presented, cursor shown
-    const Screen now = screen_now();
-    std::copy(spy.shown.begin(), spy.shown.end(), framebuffer());
-    shot("text_field_bob");
-    std::copy(now.begin(), now.end(), framebuffer());
-  }, true);
+  hb.call([&] { shot_of_shown("text_field_bob"); }, true);
   hb.key("Enter");
   EXPECT_EQ(GRAPHREADLN(6, 0, 9), "Bob");
 
@@ -75,12 +77,7 @@ TEST_F(LineInputTest, InAWindowAfterItsPrompt) {
   WINOP(192, 232, 448, 248);
   WRITELN2("Name: ", 15);
   hb.type("Ace");
-  hb.call([&] {
-    const Screen now = screen_now();
-    std::copy(spy.shown.begin(), spy.shown.end(), framebuffer());
-    shot("text_field_name_window");
-    std::copy(now.begin(), now.end(), framebuffer());
-  }, true);
+  hb.call([&] { shot_of_shown("text_field_name_window"); }, true);
   hb.key("Enter");
   EXPECT_EQ(GRAPHREADLN(6, 0, 9), "Ace");
   // content from (199, 239): the cursor after three letters at 199 + 144

@@ -11,9 +11,6 @@
 
 namespace rf {
 
-using Screen = std::vector<uint8_t>;
-
-inline Screen screen_now() { return Screen(framebuffer(), framebuffer() + SCREEN_W * SCREEN_H); }
 inline uint8_t at(const Screen& s, int x, int y) { return s[y * SCREEN_W + x]; }
 
 // Fills the screen with a pattern of every colour, so that a restored pixel is told from a

@@ -7,7 +7,7 @@
 #include "ending.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "menus.h"
 #include "mouse.h"
 #include "windows.h"
@@ -15,16 +15,7 @@
 namespace rf {
 namespace {
 
-class EndingTest : public HeadlessFixture {
-protected:
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    reset_globals();
-    reset_toolkit();
-    SETTEXTSTYLE(0, 0, 2);
-  }
-  static std::vector<uint8_t> screen() { return {framebuffer(), framebuffer() + SCREEN_W * SCREEN_H}; }
-};
+using EndingTest = GameFixture;
 
 TEST_F(EndingTest, AsksInItsOwnWindowAndPutsTheScreenBack) {
   for (int i = 0; i < SCREEN_W * SCREEN_H; ++i) framebuffer()[i] = (i / 7) % 16;

@@ -6,38 +6,13 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 
 namespace {
 
-class FieldTest : public rf::HeadlessFixture {
+class FieldTest : public rf::GameFixture {
 protected:
-  void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
-  static void flat(uint8_t h) {
-    for (int x = 1; x <= 19; ++x)
-      for (int y = 1; y <= 19; ++y) WORLD[x][y] = h;
-  }
-
-  // A 16 x 16 picture of one colour, cut from a scratch corner of the screen.
-  static IMAGEPTR block(uint8_t colour) {
-    SETVIEWPORT(0, 0, 639, 479, true);
-    SETFILLSTYLE(SOLIDFILL, colour);
-    BAR(0, 0, 15, 15);
-    IMAGEPTR p = GET_IMAGE(0, 0, 15, 15);
-    SETFILLSTYLE(SOLIDFILL, 0);
-    BAR(0, 0, 15, 15);
-    return p;
-  }
-
   // A tank that is yellow all over, with a mask that blanks the whole square first.
   static void yellow_tank(int i, uint8_t x, uint8_t y) {
     if (!TANKBLANK) TANKBLANK = block(0);
@@ -45,10 +20,6 @@ protected:
     PLAYER[i].X = x;
     PLAYER[i].Y = y;
     PLAYER[i].ACTIVE = true;
-  }
-
-  static std::vector<uint8_t> screen() {
-    return std::vector<uint8_t>(rf::framebuffer(), rf::framebuffer() + rf::SCREEN_W * rf::SCREEN_H);
   }
 
   // The absolute screen point of grid point (x, y) at height h as the landscape draws it:
@@ -184,11 +155,7 @@ TEST_F(FieldTest, TurnMarkerShownTwiceLeavesTheScreenAsItWas) {
   NUMPLAYERS = 2;
   yellow_tank(1, 7, 9);
   yellow_tank(2, 12, 3);
-  // A white outline square for the marker.
-  SETVIEWPORT(0, 0, 639, 479, true);
-  SETCOLOR(15);
-  SQUARE(0, 0, 15, 15);
-  BOITE = GET_IMAGE(0, 0, 15, 15);
+  marker();
   SHOW_FIELD();
   WHO = 2;
   const std::vector<uint8_t> before = screen();

@@ -12,23 +12,17 @@
 #include "datafile.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "init.h"
 #include "menus.h"
+#include "scratch_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-struct Stopped {
-  int code;
-  std::string message;
-};
-
-[[noreturn]] void throw_stop(int code, const std::string& message) {
-  throw Stopped{code, message};
-}
+using rf::Stopped;
 
 // A saved rectangle w x h in one colour.
 Bytes record(int w, int h, uint8_t colour = 0) {
@@ -55,36 +49,8 @@ int colour_at(const uint8_t* r, int x, int y) {
   return c;
 }
 
-class InitTest : public rf::HeadlessFixture {
+class InitTest : public rf::WithScratchData<rf::GameFixture> {
 protected:
-  fs::path dir;
-
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    rf::reset_globals();
-    dir = fs::temp_directory_path() /
-          ("rf_init_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    rf::set_data_dir(dir.string());
-    rf::set_stop_hook(throw_stop);
-  }
-  void TearDown() override {
-    rf::set_stop_hook(nullptr);
-    rf::reset_globals();
-    CLEAR_MENUS();
-    fs::remove_all(dir);
-    HeadlessFixture::TearDown();
-  }
-
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
-  void write(const std::string& name, const Bytes& b) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-  }
   // The stop's code and message, or code 0 when INIT_WEAPONS went through.
   static Stopped weapons_stop() {
     try {
@@ -117,6 +83,16 @@ TEST(DataLine, KeepsTheFirst255CharactersAndDropsTheLineEnd) {
   EXPECT_EQ(rf::read_data_line(in), "next");
   EXPECT_EQ(rf::read_data_line(in), "last");
   EXPECT_EQ(rf::read_data_line(in), "");  // past the end: empty
+}
+
+// Around the kept length, with either line end, the next line starts where it should.
+TEST(DataLine, ALongLineEndsAtItsOwnLineEnd) {
+  for (size_t n : {254u, 255u, 256u, 257u, 1000u})
+    for (const char* end : {"\n", "\r\n"}) {
+      std::istringstream in(std::string(n, 'a') + end + "next\n");
+      EXPECT_EQ(rf::read_data_line(in), std::string(std::min<size_t>(n, 255), 'a')) << n;
+      EXPECT_EQ(rf::read_data_line(in), "next") << n << (end[0] == '\r' ? " CR LF" : " LF");
+    }
 }
 
 // Three weapons and two options: six entries, the pictures numbered after them.

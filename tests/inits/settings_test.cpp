@@ -11,7 +11,7 @@
 #include "draw.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "init.h"
 #include "menus.h"
 #include "mouse.h"
@@ -20,9 +20,6 @@
 
 namespace rf {
 namespace {
-
-using Screen = std::vector<uint8_t>;
-Screen screen_now() { return Screen(framebuffer(), framebuffer() + SCREEN_W * SCREEN_H); }
 
 // What OUTTEXTXY draws for text at screen (x, y) over black, compared with the rectangle the
 // text covers on s and `more` character cells right of it (where a longer text was wiped).
@@ -56,12 +53,10 @@ bool shows(const Screen& s, int x, int y, const std::string& text, uint8_t colou
 int card_x(int i) { return BX[i] * 160 + 7; }
 int card_y(int i, int k) { return BY[i] * 160 + 7 + 16 * k; }
 
-class SettingsTest : public HeadlessFixture {
+class SettingsTest : public GameFixture {
 protected:
   void SetUp() override {
-    HeadlessFixture::SetUp();
-    reset_globals();
-    reset_toolkit();
+    GameFixture::SetUp();
     INIT_GRAPH();
     ERASER = GET_IMAGE(0, 0, 144, 16);
     INIT_MENUS();
@@ -70,12 +65,6 @@ protected:
     INIT_PLAYERS();
     INIT_MENU_DATA();
     INIT_SETTINGS();
-  }
-  void TearDown() override {
-    CLEAR_MENUS();
-    reset_toolkit();
-    reset_globals();
-    HeadlessFixture::TearDown();
   }
 
   // Leaves the main menu with Escape and answers the question: SETTINGS returns the answer.

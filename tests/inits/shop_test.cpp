@@ -7,26 +7,15 @@
 #include "dos.h"
 #include "globals.h"
 #include "graph.h"
-#include "headless_fixture.h"
+#include "game_fixture.h"
 #include "images.h"
 #include "init.h"
 #include "shop.h"
 
 namespace {
 
-class ShopTest : public rf::HeadlessFixture {
+class ShopTest : public rf::GameFixture {
 protected:
-  void SetUp() override {
-    rf::HeadlessFixture::SetUp();
-    rf::reset_globals();
-    SETTEXTSTYLE(0, 0, 2);
-    SETCOLOR(15);
-  }
-  void TearDown() override {
-    rf::reset_globals();
-    rf::HeadlessFixture::TearDown();
-  }
-
   // A catalogue of `weapons` weapons and `options` options. The entries the computer rules
   // name have prices of their own; every other one costs 100 for 5.
   static void catalogue(int weapons = 23, int options = 3) {
@@ -63,8 +52,6 @@ protected:
     p.OWNS[1] = 100;
   }
 
-  // Runs the shop with the input queued so far: false when it was still waiting for input
-  // after the last action.
   // Everything back to the start, for the next case of a table.
   void fresh() {
     rf::reset_globals();
@@ -76,6 +63,8 @@ protected:
     SETCOLOR(15);
   }
 
+  // Runs the shop with the input queued so far: false when it was still waiting for input
+  // after the last action.
   bool shop_ends() {
     hb.set_idle_end(1000);
     try {

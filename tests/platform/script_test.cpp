@@ -101,13 +101,14 @@ std::string temp(const std::string& name) {
           ("rf_script_" + std::to_string(::getpid()) + "_" + name)).string();
 }
 
+// A script of "/" runs the root folder as the script file instead.
 Outcome run(const std::string& script, std::vector<std::string> args,
         std::function<int()> program, std::function<bool(const std::string&)> state = {}) {
   std::string path = temp("script.txt");
   std::ofstream(path) << script;
   std::vector<const char*> argv = {"ridgefire-script"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  argv.push_back(path.c_str());
+  argv.push_back(script == "/" ? "/" : path.c_str());
   Outcome r;
   rf::ScriptProgram prog{[&] {
                            r.started = true;
@@ -161,11 +162,18 @@ TEST(ScriptRun, IdleProgramIsEndedAMinuteAfterTheLastCommand) {
 }
 
 TEST(ScriptRun, MaxTimeStopsARunThatNeverEnds) {
-  Outcome r = run("", {"--max-time", "5"}, []() -> int {
-    for (;;) DELAY(7);
-  });
-  EXPECT_EQ(r.code, 3);
-  EXPECT_NE(r.err.find("virtual time: 5.000 s"), std::string::npos) << r.err;
+  struct Case { const char* max_time; const char* ends_at; };
+  const Case cases[] = {
+      {"5", "virtual time: 5.000 s"},
+      {"0.0004", "virtual time: 0.001 s"},  // below a millisecond: still a limit
+  };
+  for (const Case& c : cases) {
+    Outcome r = run("", {"--max-time", c.max_time}, []() -> int {
+      for (;;) DELAY(7);
+    });
+    EXPECT_EQ(r.code, 3) << c.max_time;
+    EXPECT_NE(r.err.find(c.ends_at), std::string::npos) << r.err;
+  }
 }
 
 TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
@@ -176,12 +184,14 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
       {"key a\n", {"--seed", "x"}, "--seed"},
       {"key a\n", {"--max-time", "0"}, "--max-time"},
       {"key a\n", {"--frobnicate"}, "--frobnicate"},
+      {"/", {}, "cannot read /"},  // a folder opens but holds no script
   };
   for (const Case& c : cases) {
     Outcome r = run(c.script, c.args, [] { return 0; });
     EXPECT_EQ(r.code, 2) << c.message;
     EXPECT_FALSE(r.started) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("virtual time: 0.000 s\n"), std::string::npos) << r.err;
   }
 }
 

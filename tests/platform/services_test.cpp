@@ -120,6 +120,28 @@ TEST_F(Services, MovesAndReleasesTakeEffectInsideADelay) {
   EXPECT_EQ(hb.pending(), 0u);
 }
 
+// A delay and an animation's frame alike stop the clock at every moment an action falls
+// due: the action takes effect then, the next gap counts from there, and a run ends exactly
+// at its time limit.
+TEST_F(Services, ActionsAndTheTimeLimitFallDueInsideAStepOfTheClock) {
+  for (bool frames : {false, true}) {
+    SCOPED_TRACE(frames ? "retrace" : "DELAY");
+    hb.reset();
+    rf::reset_mouse();
+    auto step = [&] { frames ? rf::retrace() : DELAY(16); };
+    uint64_t at = 0;
+    hb.move(100, 50, 30);
+    hb.call([&] { at = hb.now(); }, false, 5);
+    while (hb.pending()) step();
+    EXPECT_EQ(rf::mouse_x(), 100);
+    EXPECT_EQ(at, 35u);
+    hb.set_time_limit(hb.now() + 100);
+    const uint64_t limit = hb.now() + 100;
+    EXPECT_THROW(for (;;) step(), rf::QuitRequest);
+    EXPECT_EQ(hb.now(), limit);
+  }
+}
+
 TEST_F(Services, WaitSetsTheGapToTheNextAction) {
   hb.key(KeyWord{'a', 0});
   hb.wait(500);

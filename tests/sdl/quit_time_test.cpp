@@ -1,5 +1,6 @@
 // quit_time_test.cpp -- the quit request reaching the main program, the monotonic delay,
 // cheap idle polling, and play without a sound device.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include "sdl_fixture.h"
@@ -44,14 +45,18 @@ TEST(Quit, ClosingTheWindowReachesTheMainProgram) {
 
 class Timing : public SdlFixture {};
 
+// Never shorter than asked; how much longer is up to the scheduler, so the bound is on the
+// best of five (a busy machine wakes a sleeper late now and then, not every time).
 TEST_F(Timing, DelayLastsItsTimeOnTheMonotonicClock) {
+  double best = 1e9;
   for (int i = 0; i < 5; ++i) {
     auto t0 = std::chrono::steady_clock::now();
     DELAY(20);
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 20.0);
-    EXPECT_LT(ms, 60.0);  // generous: CI machines are busy
+    best = std::min(best, ms);
   }
+  EXPECT_LT(best, 60.0);  // generous: CI machines are busy
 }
 
 TEST_F(Timing, SpinningOnAPollCostsLittle) {

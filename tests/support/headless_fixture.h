@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "backend.h"
 #include "crt.h"
 #include "dos.h"
@@ -13,7 +14,11 @@
 
 namespace rf {
 
-// Suites of the upper layers derive from it and also call rf::reset_globals() in SetUp.
+// A copy of the whole screen, one colour a pixel.
+using Screen = std::vector<uint8_t>;
+inline Screen screen_now() { return Screen(framebuffer(), framebuffer() + SCREEN_W * SCREEN_H); }
+
+// The game's own suites derive from GameFixture (game_fixture.h), which builds on it.
 class HeadlessFixture : public ::testing::Test {
 protected:
   // A test that waits for input nobody gives ends here with a QuitRequest instead of hanging.

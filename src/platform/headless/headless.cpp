@@ -68,10 +68,9 @@ void HeadlessBackend::wait_input() {
   take_due(false);
 }
 
-// A delay ends any wait; the actions that need no waiting still take effect at their own
-// moments inside it, so a release due mid-animation is not postponed to its end.
-void HeadlessBackend::delay(uint32_t ms) {
-  run_start_.reset();
+// The clock moves on by ms, stopping at each moment an action that needs no waiting falls
+// due (and at the time limit), so a release or move due mid-step takes effect on time.
+void HeadlessBackend::advance(uint64_t ms) {
   const uint64_t target = now_ + ms;
   for (;;) {
     take_due(false);
@@ -85,14 +84,20 @@ void HeadlessBackend::delay(uint32_t ms) {
   take_due(false);
 }
 
+// A delay ends any wait; the actions that need no waiting still take effect at their own
+// moments inside it, so a release due mid-animation is not postponed to its end.
+void HeadlessBackend::delay(uint32_t ms) {
+  run_start_.reset();
+  advance(ms);
+}
+
 // A retrace inside a polling loop (show, retrace, remove, poll) is part of the wait; one
 // with no poll since the last retrace belongs to an animation and is not.
 void HeadlessBackend::retrace() {
   ++retraces_;
   if (!polled_since_retrace_) run_start_.reset();
   polled_since_retrace_ = false;
-  tick(FRAME_MS);
-  take_due(false);
+  advance(FRAME_MS);
 }
 
 uint64_t HeadlessBackend::ticks_ms() {

@@ -116,6 +116,7 @@ private:
   void apply(const Action& a);
   void take_due(bool in_poll);
   void tick(uint64_t ms);  // the clock moves on; ends the run when a limit is passed
+  void advance(uint64_t ms);  // DELAY's and a retrace's step of the clock
   void check_end();
   void end_run(RunEnd why);
   std::optional<uint64_t> next_due() const;

@@ -1,14 +1,13 @@
 // script.cpp -- the script runner: parses a script of keystrokes and pointer actions, feeds
 // it to a program on the headless backend and ends the run when the program idles or overruns.
 #include "script.h"
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
@@ -159,6 +158,18 @@ void at_exit() {
   if (running) print_virtual_time(*running);
 }
 
+// The whole file; false when it cannot be opened or read (a folder opens but cannot be read).
+bool read_file(const char* path, std::string& out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
 void usage(std::FILE* to) {
   std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
 }
@@ -222,6 +233,11 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
 int run_script(int argc, const char* const* argv, const ScriptProgram& program) {
   const char* script = nullptr;
   const char* dir = nullptr;
+  // A run refused before it starts took no virtual time; the closing line says so too.
+  auto refuse = [] {
+    std::fprintf(stderr, "virtual time: 0.000 s\n");
+    return 2;
+  };
   bool seeded = false;
   uint32_t seed = 0;
   double max_time = DEFAULT_MAX_TIME_S;
@@ -235,7 +251,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       long v;
       if (!number(argv[++i], 0, UINT32_MAX, v)) {
         std::fprintf(stderr, "ridgefire-script: --seed needs a number 0..4294967295\n");
-        return 2;
+        return refuse();
       }
       seeded = true;
       seed = static_cast<uint32_t>(v);
@@ -247,40 +263,39 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       max_time = std::strtod(argv[++i], &end);
       if (errno || *end || !(max_time > 0) || max_time > 1e12) {
         std::fprintf(stderr, "ridgefire-script: --max-time needs a positive number of seconds\n");
-        return 2;
+        return refuse();
       }
     } else if (a.size() > 1 && a[0] == '-' ) {
       std::fprintf(stderr, "ridgefire-script: unknown or incomplete option %s\n", argv[i]);
       usage(stderr);
-      return 2;
+      return refuse();
     } else if (!script) {
       script = argv[i];
     } else {
       usage(stderr);
-      return 2;
+      return refuse();
     }
   }
   if (!script) {
     usage(stderr);
-    return 2;
+    return refuse();
   }
 
-  std::ifstream in(script, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  std::string text;
+  if (!read_file(script, text)) {
     std::fprintf(stderr, "ridgefire-script: cannot read %s\n", script);
-    return 2;
+    return refuse();
   }
-  ScriptParse parsed = parse_script(text.str());
+  ScriptParse parsed = parse_script(text);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s:%d: %s\n", script, parsed.error_line, parsed.error.c_str());
-    return 2;
+    return refuse();
   }
 
   HeadlessBackend hb;
   hb.set_idle_end(IDLE_END_MS);
-  hb.set_time_limit(static_cast<uint64_t>(std::llround(max_time * 1000)));
+  // At least a millisecond: a limit of 0 would switch the limit off.
+  hb.set_time_limit(std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(max_time * 1000))));
   set_backend(&hb);
   reset_keyboard();
   reset_mouse();
