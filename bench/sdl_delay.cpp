@@ -31,6 +31,6 @@ void BM_Delay(benchmark::State& state) {
   state.counters["worst_err_ms"] = worst;
   rf::set_backend(nullptr);
 }
-BENCHMARK(BM_Delay)->Arg(1)->Arg(20)->Arg(500)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Delay)->Arg(1)->Arg(10)->Arg(20)->Arg(100)->Arg(500)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

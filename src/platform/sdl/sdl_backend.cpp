@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -226,7 +227,21 @@ struct SdlBackend::Impl {
     return vis != drawn_pointer || (vis && (mouse_x() != drawn_px || mouse_y() != drawn_py));
   }
 
-  bool dirty() const { return must_present || frame_version() != presented_version || pointer_changed(); }
+  // A copy of the picture last presented. Loops that draw something and take it away again
+  // before every retrace (the text cursor) leave the same picture at each one: it is not
+  // presented again, so such a wait costs next to nothing.
+  std::vector<uint8_t> presented_frame = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
+  uint64_t presents = 0;
+  uint64_t last_retrace_ns = 0;
+
+  bool frame_changed() {
+    if (frame_version() == presented_version) return false;
+    if (std::memcmp(framebuffer(), presented_frame.data(), presented_frame.size()) != 0) return true;
+    presented_version = frame_version();
+    return false;
+  }
+
+  bool dirty() { return must_present || pointer_changed() || frame_changed(); }
 
   void do_present() {
     uint64_t started = now_ns();
@@ -235,6 +250,7 @@ struct SdlBackend::Impl {
     if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
       auto* out = static_cast<uint32_t*>(pixels);
       convert_frame(framebuffer(), out, pitch / 4);
+      std::memcpy(presented_frame.data(), framebuffer(), presented_frame.size());
       drawn_pointer = mouse_visible();
       drawn_px = mouse_x();
       drawn_py = mouse_y();
@@ -250,6 +266,7 @@ struct SdlBackend::Impl {
     SDL_RenderCopy(renderer, texture, nullptr, &dst);
     SDL_RenderPresent(renderer);
     presented_version = frame_version();
+    ++presents;
     must_present = false;
     last_present_ns = now_ns();
     present_cost_ns = (present_cost_ns * 7 + (last_present_ns - started)) / 8;
@@ -283,7 +300,11 @@ struct SdlBackend::Impl {
     uint64_t now = now_ns();
     flush_stale_key(now);
     if (audio) synth.flush();
-    bool presented = maybe_present(now, deadline);
+    // A loop that retraces (the text cursor, the planned path) shows at its retraces what it
+    // means to be seen; the in-between state its polls find (the cursor taken away) is not
+    // presented, or the window would blink and every frame would cost a present.
+    const bool retracing = now - last_retrace_ns < 2 * FRAME_NS;
+    bool presented = !retracing && maybe_present(now, deadline);
     if (!may_idle) return;
     uint64_t version = frame_version();
     bool empty = !input && !presented && version == polled_version;
@@ -301,13 +322,18 @@ struct SdlBackend::Impl {
   }
 
   // Services until the monotonic deadline: waits for events in slices of at most 10 ms,
-  // sleeps to the last millisecond and yields through it.
-  void sleep_until(uint64_t deadline) {
+  // sleeps to the last millisecond and yields through it. Not precise: the whole wait is
+  // slept, to the millisecond (a frame's wait needs no better, and yielding is a spin).
+  void sleep_until(uint64_t deadline, bool precise = true) {
     for (;;) {
       service(false, deadline);
       uint64_t now = now_ns();
       if (now >= deadline) return;
       uint64_t left = deadline - now;
+      if (!precise) {
+        wait_event(static_cast<int>(std::min<uint64_t>((left + MS - 1) / MS, 10)));
+        continue;
+      }
       if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
         wait_event(static_cast<int>(std::min<uint64_t>((left - 2 * MS) / MS, 10)));
       } else if (left > MS + MS / 4) {
@@ -420,8 +446,11 @@ void SdlBackend::retrace() {
   Impl& s = *impl_;
   if (s.quit_thrown) return;
   uint64_t entered = s.now_ns();
-  s.sleep_until(s.last_present_ns + FRAME_NS);
-  if (s.last_present_ns < entered) s.do_present();
+  // The next frame after the last present or the last retrace, whichever came later: a
+  // retrace with nothing new to show still waits its frame.
+  s.sleep_until(std::max(s.last_present_ns, s.last_retrace_ns) + FRAME_NS, false);
+  if (s.last_present_ns < entered && s.dirty()) s.do_present();
+  s.last_retrace_ns = s.now_ns();
 }
 
 uint64_t SdlBackend::ticks_ms() {
@@ -468,6 +497,8 @@ std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
 }
 
 bool SdlBackend::fast_forward() const { return impl_->fast; }
+
+uint64_t SdlBackend::presents() const { return impl_->presents; }
 
 std::string SdlBackend::window_title() const { return SDL_GetWindowTitle(impl_->window); }
 

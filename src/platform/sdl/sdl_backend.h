@@ -37,6 +37,7 @@ public:
   bool fullscreen() const;  // Alt+Enter and F11 switch it
   bool fast_forward() const;  // F12 switches it: every DELAY eight times shorter
   std::string window_title() const;
+  uint64_t presents() const;  // how many pictures went to the window so far
   void window_size(int& w, int& h) const;
   // The last presented picture as 0xAARRGGBB rows of the drawable's width (tests).
   std::vector<uint32_t> read_window(int& w, int& h);
