@@ -31,6 +31,10 @@ void set_up() {
   dir = std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp") /
         ("rf_fuzz_archive_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  });
   rf::set_data_dir(dir.string());
   rf::set_stop_hook(throw_stop);
 }
