@@ -99,7 +99,9 @@ sleep 0.5
 shot movement-pad
 pct=$(cpu 5)
 echo "CPU while the movement pad waits: ${pct}%"
-check "under 2% of one core" below "$pct" 2
+# The planned path flickers, so the pad shows a new picture every few frames and each one is
+# presented; on a software renderer a present costs milliseconds. Its loop must not spin.
+check "the flicker leaves most of a core idle (under 50%)" below "$pct" 50
 keys space
 sleep 4
 

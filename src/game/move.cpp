@@ -177,25 +177,33 @@ struct Path {
   }
 };
 
-// One pass of the flicker: the path in colours 0 to 7, each shown for a frame, then the
+// Frames each colour of the flicker stays on the screen: a cycle of about 0.4 s, a flicker
+// the eye follows, at a third of the presents one colour a frame would cost.
+constexpr int FRAMES_PER_COLOUR = 3;
+
+// One pass of the flicker: the path in colours 0 to 7, each shown for a few frames, then the
 // landscape mended. Stops early on a key or a click, which the caller then reads; a click
 // comes back through col, row.
 bool flicker(Path& path, uint8_t& col, uint8_t& row) {
   path.sample();
-  bool clicked = false;
   for (uint16_t k = 0; k <= 7; ++k) {
     SETCOLOR(k);
     for (int i = 1; i <= path.STEP; ++i) path.segment(i);
-    rf::retrace();
-    uint16_t count;
-    if (KEYPRESSED()) break;
-    if (MOUSEBUTTONPRESSED(1, count, col, row)) {
-      clicked = true;
-      break;
+    for (int f = 0; f < FRAMES_PER_COLOUR; ++f) {
+      rf::retrace();
+      uint16_t count;
+      if (KEYPRESSED()) {
+        path.mend();
+        return false;
+      }
+      if (MOUSEBUTTONPRESSED(1, count, col, row)) {
+        path.mend();
+        return true;
+      }
     }
   }
   path.mend();
-  return clicked;
+  return false;
 }
 
 void plan(Path& path) {

@@ -380,10 +380,11 @@ TEST_F(MoveTest, PathIsMendedBeforeEveryLookAtTheInput) {
   keys({"Right", "PgUp", "Up", "Right"});
   std::vector<Screen> seen;
   hb.call([&] { seen.push_back(screen()); }, true);
-  for (int i = 0; i < 24; ++i) hb.call([&] { seen.push_back(screen()); }, true, 1);
+  // Enough looks to span a whole pass of the flicker, so some fall between two passes.
+  for (int i = 0; i < 72; ++i) hb.call([&] { seen.push_back(screen()); }, true, 1);
   keys({"Enter"});
   MOVE();
-  ASSERT_EQ(seen.size(), 25u);
+  ASSERT_EQ(seen.size(), 73u);
   EXPECT_EQ(PLAYER[1].X, 10);
   EXPECT_EQ(PLAYER[1].Y, 10);
   // The looks between two passes of the flicker: every path point back to the outlines'
@@ -434,7 +435,7 @@ TEST_F(MoveTest, PadAndFlickeringPathOnTheScreen) {
   std::vector<uint8_t> colours;
   // Settled calls land in the planning loop's polls; 2 ms apart puts them a frame apart.
   hb.call([&] { pad = screen(); }, true);
-  for (int i = 0; i < 9; ++i)
+  for (int i = 0; i < 25; ++i)  // a frame apart: every colour of a pass, each a few frames
     hb.call([&] {
       colours.push_back(pixel(path_x(9, 12) + 12, path_y(9, 12) - 12));
       if (colours.back() == 5) shot("move-pad");  // magenta shows best on this hill
@@ -485,7 +486,7 @@ TEST_F(MoveTest, PadAndFlickeringPathOnTheScreen) {
   EXPECT_EQ(at(path_x(8, 12) + 8, path_y(8, 12)), c);       // along a row
   EXPECT_EQ(at(path_x(9, 12) + 12, path_y(9, 12) - 12), c);  // up-right and up a level
   // Successive polls see successive colours of the cycle.
-  ASSERT_EQ(colours.size(), 9u);
+  ASSERT_EQ(colours.size(), 25u);
   int changes = 0;
   for (size_t i = 1; i < colours.size(); ++i) changes += colours[i] != colours[i - 1];
   EXPECT_GE(changes, 5);
