@@ -27,95 +27,85 @@ void put_string(std::string& out, const std::string& s) {
   out += '"';
 }
 
-void put(std::string& out, const char* key, long v) {
-  out += '"';
-  out += key;
-  out += "\": ";
-  out += std::to_string(v);
-}
+// The members of one JSON object, written in order with the separators between them.
+class Members {
+public:
+  explicit Members(std::string& out) : out_(out) {}
+  Members& num(const char* key, long v) { return raw(key, std::to_string(v)); }
+  Members& flag(const char* key, bool v) { return raw(key, v ? "true" : "false"); }
+  Members& text(const char* key, const std::string& v) {
+    std::string quoted;
+    put_string(quoted, v);
+    return raw(key, quoted);
+  }
+  // A member whose value the caller writes next (an array or an object).
+  Members& open(const char* key, const char* before = "") {
+    sep(before);
+    out_ += '"';
+    out_ += key;
+    out_ += "\": ";
+    return *this;
+  }
 
-void put(std::string& out, const char* key, bool v) {
-  out += '"';
-  out += key;
-  out += v ? "\": true" : "\": false";
+private:
+  Members& raw(const char* key, const std::string& value) {
+    open(key);
+    out_ += value;
+    return *this;
+  }
+  void sep(const char* before) {
+    if (!first_) out_ += ",";
+    out_ += first_ ? "" : (*before ? before : " ");
+    first_ = false;
+  }
+  std::string& out_;
+  bool first_ = true;
+};
+
+template <class Row>
+void put_list(std::string& out, long lo, long hi, Row row) {
+  for (long i = lo; i <= hi; ++i) {
+    if (i > lo) out += ", ";
+    out += std::to_string(row(i));
+  }
 }
 
 // The state of the match as the globals hold it; players 1..10, world[y - 1][x - 1].
 std::string state_json() {
   std::string o = "{";
-  put(o, "game", static_cast<long>(GAME));
-  o += ", ";
-  put(o, "numgames", static_cast<long>(NUMGAMES));
-  o += ", ";
-  put(o, "who", static_cast<long>(WHO));
-  o += ", ";
-  put(o, "numplayers", static_cast<long>(NUMPLAYERS));
-  o += ", ";
-  put(o, "terrain", static_cast<long>(TERRAIN));
-  o += ", \"wind\": [" + std::to_string(WINDDX) + ", " + std::to_string(WINDDY) + "]";
-  o += ", \"rules\": {";
-  put(o, "wind", static_cast<long>(WIND));
-  o += ", ";
-  put(o, "walls", static_cast<long>(WALLS));
-  o += ", ";
-  put(o, "sound", SOUND_ON);
-  o += ", ";
-  put(o, "ground", E_GROUND);
-  o += ", ";
-  put(o, "tanks", E_TANKS);
-  o += ", ";
-  put(o, "move", CANMOVE);
-  o += ", ";
-  put(o, "selfdestruct", SELFDESTRUCT);
-  o += ", ";
-  put(o, "allfire", ALL_FIRE_AT_ONCE);
-  o += "}, ";
-  put(o, "mode", static_cast<long>(MODE));
-  o += ",\n \"players\": [";
+  Members top(o);
+  top.num("game", GAME).num("numgames", NUMGAMES).num("who", WHO);
+  top.num("numplayers", NUMPLAYERS).num("terrain", TERRAIN);
+  top.open("wind");
+  o += "[" + std::to_string(WINDDX) + ", " + std::to_string(WINDDY) + "]";
+  top.open("rules");
+  o += "{";
+  Members(o).num("wind", WIND).num("walls", WALLS).flag("sound", SOUND_ON)
+      .flag("ground", E_GROUND).flag("tanks", E_TANKS).flag("move", CANMOVE)
+      .flag("selfdestruct", SELFDESTRUCT).flag("allfire", ALL_FIRE_AT_ONCE);
+  o += "}";
+  top.num("mode", MODE);
+  top.open("players", "\n ");
+  o += "[";
   for (long i = PLAYER.low(); i <= PLAYER.high(); ++i) {
     const PLAYERREC& p = PLAYER[i];
-    o += i == PLAYER.low() ? "\n  {\"name\": " : ",\n  {\"name\": ";
-    put_string(o, p.NAME);
-    o += ", ";
-    put(o, "nature", static_cast<long>(p.NATURE));
-    o += ", ";
-    put(o, "x", static_cast<long>(p.X));
-    o += ", ";
-    put(o, "y", static_cast<long>(p.Y));
-    o += ", ";
-    put(o, "turn", static_cast<long>(p.DIR[1]));
-    o += ", ";
-    put(o, "lift", static_cast<long>(p.DIR[2]));
-    o += ", ";
-    put(o, "power", static_cast<long>(p.POWER));
-    o += ", ";
-    put(o, "men", static_cast<long>(p.MEN));
-    o += ", ";
-    put(o, "active", p.ACTIVE);
-    o += ", ";
-    put(o, "sel", static_cast<long>(p.SEL));
-    o += ", ";
-    put(o, "optsel", static_cast<long>(p.OPTSEL));
-    o += ", ";
-    put(o, "cash", static_cast<long>(p.CASH));
-    o += ", ";
-    put(o, "score", static_cast<long>(p.SCORE));
-    o += ", ";
-    put(o, "wins", static_cast<long>(p.WINS));
-    o += ", \"owns\": [";
-    for (long w = p.OWNS.low(); w <= p.OWNS.high(); ++w) {
-      if (w > p.OWNS.low()) o += ", ";
-      o += std::to_string(p.OWNS[w]);
-    }
+    o += i == PLAYER.low() ? "\n  {" : ",\n  {";
+    Members m(o);
+    m.text("name", p.NAME).num("nature", p.NATURE).num("x", p.X).num("y", p.Y);
+    m.num("turn", p.DIR[1]).num("lift", p.DIR[2]).num("power", p.POWER).num("men", p.MEN);
+    m.flag("active", p.ACTIVE).num("sel", p.SEL).num("optsel", p.OPTSEL);
+    m.num("cash", p.CASH).num("score", p.SCORE).num("wins", p.WINS);
+    m.open("owns");
+    o += "[";
+    put_list(o, p.OWNS.low(), p.OWNS.high(), [&](long w) { return p.OWNS[w]; });
     o += "]}";
   }
-  o += "],\n \"world\": [";
+  o += "]";
+  top.open("world", "\n ");
+  o += "[";
   for (int y = 1; y <= FIELDY; ++y) {
     o += y == 1 ? "\n  [" : ",\n  [";
-    for (int x = 1; x <= FIELDX; ++x) {
-      if (x > 1) o += ", ";
-      o += std::to_string(WORLD[x][y]);
-    }
+    put_list(o, 1, FIELDX, [&](long x) { return WORLD[x][y]; });
     o += "]";
   }
   o += "]}\n";
