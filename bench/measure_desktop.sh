@@ -7,29 +7,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-$root/build/measure-desktop}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
-cmake -S . -B build -G Ninja >/dev/null || exit 1
-cmake --build build --target ridgefire bench_sdl_delay gamedata >/dev/null || exit 1
-
-display=:$((200 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-fail=0
-check() {  # check WHAT CONDITION...
-  local what=$1; shift
-  if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; fail=1; fi
-}
+display_base=200
+targets="ridgefire bench_sdl_delay gamedata"
+. bench/virtual_screen.sh
 below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a < b)}'; }
 
 ticks=$(getconf CLK_TCK)

@@ -7,30 +7,10 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-$root/build/measure-sdl}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
-cmake -S . -B build -G Ninja >/dev/null || exit 1
-cmake --build build --target ridgefire bench_sdl_delay bench_sdl_tones gamedata >/dev/null || exit 1
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+display_base=90
+targets="ridgefire bench_sdl_delay bench_sdl_tones gamedata"
+. bench/virtual_screen.sh
 echo "virtual screen $display: $(xdpyinfo 2>/dev/null | awk '/dimensions/{print $2}'); load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-
-fail=0
-check() {  # check WHAT CONDITION...
-  local what=$1; shift
-  if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; fail=1; fi
-}
 
 # ---- the game: start-up, window size, a resize, idle CPU in its first menu, keys
 cd "$root/build"
