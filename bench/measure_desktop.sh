@@ -9,6 +9,7 @@ root=$(pwd)
 out=${1:-$root/build/measure-desktop}
 display_base=200
 targets="ridgefire bench_sdl_delay gamedata"
+packages=""
 . bench/virtual_screen.sh
 below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a < b)}'; }
 

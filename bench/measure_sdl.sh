@@ -9,6 +9,7 @@ root=$(pwd)
 out=${1:-$root/build/measure-sdl}
 display_base=90
 targets="ridgefire bench_sdl_delay bench_sdl_tones gamedata"
+packages="sox"
 . bench/virtual_screen.sh
 echo "virtual screen $display: $(xdpyinfo 2>/dev/null | awk '/dimensions/{print $2}'); load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 

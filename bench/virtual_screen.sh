@@ -1,6 +1,10 @@
 # virtual_screen.sh -- the start the desktop measurements share, sourced by them: the output
 # folder, the build, a virtual X screen that goes away with the script, and check() for figures.
-# The caller sets out (its output folder), display_base and targets (what to build) first.
+# The caller sets out (its output folder), display_base, targets (what to build) and packages
+# (what else it needs from the system) first.
+. tools/setup.sh
+# shellcheck disable=SC2086
+rf_install_packages xvfb xdotool imagemagick x11-utils $packages || exit 1
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
