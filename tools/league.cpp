@@ -11,6 +11,7 @@
 #include "images.h"
 #include "init.h"
 #include "match.h"
+#include "match_end.h"
 #include "menus.h"
 #include "terrain.h"
 #include "windows.h"

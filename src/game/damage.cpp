@@ -11,7 +11,7 @@
 #include "globals.h"
 #include "graph.h"
 #include "images.h"
-#include "match.h"
+#include "noise.h"
 
 namespace {
 // The shield flickers the tank through other tanks' pictures while it takes the hit.

@@ -12,8 +12,8 @@
 #include "globals.h"
 #include "invariants.h"
 #include "graph.h"
-#include "match.h"
 #include "maths.h"
+#include "noise.h"
 #include "panels.h"
 
 namespace {

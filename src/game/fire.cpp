@@ -8,8 +8,8 @@
 #include "crt.h"
 #include "field.h"
 #include "graph.h"
-#include "match.h"
 #include "maths.h"
+#include "noise.h"
 #include "panels.h"
 #include "shot.h"
 

@@ -6,11 +6,12 @@
 #include "ending.h"
 #include "field.h"
 #include "globals.h"
-#include "match.h"
+#include "match_end.h"
 #include "menus.h"
 #include "mouse.h"
 #include "panels.h"
 #include "settings.h"
+#include "wind.h"
 #include "windows.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // match.cpp -- the top of the program: start-up to exit, the games of a match, the rounds of
-// turns in a game, the score table after every game, and the speaker and wind services.
+// turns in a game, and the score table after every game.
 #include "match.h"
 
 #include <cstdio>
@@ -19,14 +19,14 @@
 #include "images.h"
 #include "init.h"
 #include "invariants.h"
+#include "match_end.h"
 #include "menus.h"
 #include "mouse.h"
 #include "move.h"
 #include "panels.h"
 #include "terrain.h"
 #include "windows.h"
-
-bool MATCH_ENDED = false;
+#include "wind.h"
 
 namespace {
 
@@ -62,25 +62,6 @@ int32_t clock_hundredths() {
 }
 
 }  // namespace
-
-void END_MATCH() {
-  MATCH_ENDED = true;
-  // GAME is 8-bit: with 255 games NUMGAMES + 1 would wrap to 0, so the flag alone ends it.
-  if (NUMGAMES < 255) GAME = static_cast<uint8_t>(NUMGAMES + 1);
-}
-
-void NOISE(int16_t FREQ) {
-  if (!SOUND_ON) return;
-  if (FREQ > 0)
-    SOUND(static_cast<uint16_t>(FREQ));
-  else
-    NOSOUND();
-}
-
-void DO_WIND() {
-  WINDDX = static_cast<int16_t>(2 - RANDOM(4));
-  WINDDY = static_cast<int16_t>(2 - RANDOM(4));
-}
 
 void MAIN() {
   MATCH_ENDED = false;

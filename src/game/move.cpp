@@ -12,8 +12,8 @@
 #include "globals.h"
 #include "graph.h"
 #include "images.h"
-#include "match.h"
 #include "mouse.h"
+#include "noise.h"
 #include "panels.h"
 #include "windows.h"
 

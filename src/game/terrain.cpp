@@ -4,9 +4,9 @@
 #include "dos.h"
 #include "field.h"
 #include "graph.h"
-#include "match.h"
 #include "panels.h"
 #include "shop.h"
+#include "wind.h"
 
 void AVER(GLOBE& WHAT) {
   // Every cell is smoothed from the heights before the pass, so the result does not depend

@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 #include "computer.h"
+#include "noise.h"
 #include "turn_fixture.h"
+#include "wind.h"
 #include "windows.h"
 
 namespace {

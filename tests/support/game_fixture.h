@@ -9,8 +9,8 @@
 #include "images.h"
 #include "menus.h"
 // Only the game layer's suites see the match; its end flag outlives a game, so it is reset too.
-#if __has_include("match.h")
-#include "match.h"
+#if __has_include("match_end.h")
+#include "match_end.h"
 #define RF_FIXTURE_HAS_MATCH 1
 #endif
 
