@@ -1,5 +1,5 @@
 // wind.cpp -- a new random wind: each component one of -1, 0, 1, 2, so it never blows harder
-// than 1 towards the lower side of the field.
+// than 1 towards decreasing X or Y.
 #include "wind.h"
 
 #include "dos.h"
