@@ -3,6 +3,7 @@
 #include "human.h"
 
 #include "crt.h"
+#include "dos.h"
 #include "ending.h"
 #include "field.h"
 #include "globals.h"
@@ -64,6 +65,43 @@ void mouse_action(uint8_t col, uint8_t row, char& D1, uint8_t& D2) {
       D2 = r.scan;
   }
 }
+
+// A held left button repeats its action on every pass of the turn only once it has been down
+// this long, in hundredths of a second. A pass takes little more than its 25 ms delay today,
+// so repeating from the first pass made an ordinary click act three to five times.
+constexpr int32_t REPEAT_AFTER = 25;
+constexpr int32_t DAY = 24 * 60 * 60 * 100;
+
+int32_t hundredths_of_day() {
+  uint16_t h, m, s, hs;
+  GETTIME(h, m, s, hs);
+  return ((h * 60 + m) * 60 + s) * 100 + hs;
+}
+
+// When the left button's action is due: at once on a press, then on every pass the button
+// stays down once it has been held long enough.
+class Hold {
+public:
+  // fresh: pressed since the last look; down: that, or no release seen since then either.
+  bool due(bool fresh, bool down) {
+    // A release seen without a press is often one left over from an earlier click while
+    // this press goes on, so it costs this pass's action but does not restart the count.
+    if (!down) return false;
+    const int32_t now = hundredths_of_day();
+    if (fresh || since_ < 0) {
+      since_ = now;  // a button found already down (held into the turn) counts from now
+      return fresh;
+    }
+    int32_t held = now - since_;
+    if (held < 0) held += DAY;  // past midnight
+    return held >= REPEAT_AFTER;
+  }
+  // No button is down.
+  void let_go() { since_ = -1; }
+
+private:
+  int32_t since_ = -1;  // hundredths of the day at the press, -1 while up
+};
 
 // The selection searches step from the current index to the next one held; index 0 is
 // always held, so they always end, at worst back where they started.
@@ -166,6 +204,7 @@ void secret_key(char D1) {
 
 void USER() {
   PLAYERREC& P = PLAYER[WHO];
+  Hold hold;
   char D1;
   do {
     SHOWMOUSE();
@@ -178,11 +217,12 @@ void USER() {
     if (MOUSEPRESSED()) {
       uint16_t count;
       uint8_t col, row;
-      // A fresh press, or a button still held since the last look: the action repeats
-      // on every pass for as long as the left button stays down.
-      if (MOUSEBUTTONPRESSED(1, count, col, row) || !MOUSEBUTTONRELEASED(1, count, col, row))
-        mouse_action(MOUSEWHEREX(), MOUSEWHEREY(), D1, D2);
+      const bool fresh = MOUSEBUTTONPRESSED(1, count, col, row);
+      const bool down = fresh || !MOUSEBUTTONRELEASED(1, count, col, row);
+      if (hold.due(fresh, down)) mouse_action(MOUSEWHEREX(), MOUSEWHEREY(), D1, D2);
       if (MOUSEBUTTONPRESSED(2, count, col, row)) D1 = ' ';
+    } else {
+      hold.let_go();
     }
     if (KEYPRESSED()) {  // a key replaces the mouse's action
       D1 = READKEY();

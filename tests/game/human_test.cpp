@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "human.h"
+#include "mouse.h"
 #include "settings.h"
 #include "turn_fixture.h"
 
@@ -42,17 +43,101 @@ int turn_of_1() { return PLAYER[1].DIR[1]; }
 
 }  // namespace
 
-TEST_F(Human, HoldingTheTurnButtonTurnsOneDegreeEveryPass) {
+// A press acts once at once; held on, the action repeats on every pass once the button has
+// been down a quarter of a second. The value each button changes is sampled every 5 ms, more
+// often than a pass comes round, so every action shows as a change of it.
+TEST_F(Human, AClickActsOnceAndAHoldRepeatsAfterAQuarterSecond) {
+  struct Case {
+    const char* what;
+    int col, row;
+    int16_t lift;  // room for the lift to move the way its button goes
+    std::function<int()> value;
+  };
+  const Case cases[] = {
+      {"next weapon", 17, 38, 45, [] { return int(PLAYER[1].SEL); }},
+      {"previous weapon", 17, 43, 45, [] { return int(PLAYER[1].SEL); }},
+      {"previous option", 17, 52, 45, [] { return int(PLAYER[1].OPTSEL); }},
+      {"next option", 17, 57, 45, [] { return int(PLAYER[1].OPTSEL); }},
+      {"map minus", 5, 15, 45, turn_of_1},
+      {"map plus", 15, 15, 45, turn_of_1},
+      {"turn -1", 14, 18, 45, turn_of_1},
+      {"lift +1", 18, 18, 0, [] { return int(PLAYER[1].DIR[2]); }},
+      {"turn +1", 14, 24, 45, turn_of_1},
+      {"lift -1", 18, 24, 90, [] { return int(PLAYER[1].DIR[2]); }},
+      {"power -10", 14, 29, 45, [] { return int(PLAYER[1].POWER); }},
+      {"power +10", 18, 29, 45, [] { return int(PLAYER[1].POWER); }},
+      {"mode panel", 3, 5, 45, [] { return int(MODE); }},
+  };
+  for (const Case& c : cases)
+    for (const uint32_t held : {100u, 1500u}) {
+      SCOPED_TRACE(std::string(c.what) + ", held " + std::to_string(held) + " ms");
+      PLAYERREC& p = PLAYER[1];
+      p.MEN = 100;
+      p.DIR[1] = 180;
+      p.DIR[2] = c.lift;
+      p.POWER = 500;
+      for (int i = 0; i <= NUMWEAPONS; ++i) p.OWNS[i] = 1;
+      MODE = 1;
+      draw_game();
+
+      uint64_t pressed = 0;
+      int last = 0;
+      std::vector<uint64_t> acted;  // ms after the press
+      hb.move(cell_x(c.col), cell_y(c.row));
+      hb.down(1);
+      hb.call([&] { pressed = hb.now(); last = c.value(); }, false, 0);
+      for (uint32_t t = 5; t <= held + 100; t += 5) {
+        hb.call([&] {
+          if (c.value() == last) return;
+          last = c.value();
+          acted.push_back(hb.now() - pressed);
+        }, false, 5);
+        if (t == held) hb.up(1, 0);
+      }
+      turn({});
+
+      ASSERT_FALSE(acted.empty());
+      EXPECT_LE(acted[0], 10u) << "the press acts at once";
+      if (held == 100) {
+        EXPECT_EQ(acted.size(), 1u);
+        continue;
+      }
+      ASSERT_GE(acted.size(), 2u);
+      EXPECT_GE(acted[1], 250u) << "no repeat within a quarter second";
+      EXPECT_LE(acted[1], 250u + 40) << "the first pass after it repeats";
+      for (size_t i = 2; i < acted.size(); ++i)
+        EXPECT_LE(acted[i] - acted[i - 1], 40u) << "a repeat on every pass";
+      EXPECT_GE(acted.size(), 30u);
+      EXPECT_LE(acted.back(), held + 10) << "nothing after the release";
+    }
+}
+
+// Each press starts its own count: presses in quick succession act once each, and a button
+// released before the quarter second has not begun to repeat. A button already down when the
+// turn begins was pressed for something else: it only counts as held from then on.
+TEST_F(Human, EveryPressCountsItsHoldAfresh) {
+  PLAYER[1].DIR[1] = 0;
   hb.move(cell_x(14), cell_y(24));  // turn +1
-  hb.down(1);
-  hb.wait(500);
-  hb.up(1);
-  hb.key("Space");
-  SHOW_PLAYER();
-  USER();
-  // A pass is 25 ms of delay plus a few polls.
-  EXPECT_GE(PLAYER[1].DIR[1], 12);
-  EXPECT_LE(PLAYER[1].DIR[1], 20);
+  for (int i = 0; i < 3; ++i) {
+    hb.down(1);
+    hb.up(1, 200);
+    hb.wait(30);
+  }
+  turn({});
+  EXPECT_EQ(PLAYER[1].DIR[1], 3);
+
+  for (const uint32_t held : {200u, 600u}) {
+    PLAYER[1].DIR[1] = 0;
+    hb.down(1);
+    while (!MOUSEPRESSED()) {
+    }
+    hb.up(1, static_cast<int>(held));
+    turn({});  // its start discards the press
+    if (held == 200)
+      EXPECT_EQ(PLAYER[1].DIR[1], 0);
+    else
+      EXPECT_GT(PLAYER[1].DIR[1], 5);
+  }
 }
 
 TEST_F(Human, TurnWrapsBothWays) {
