@@ -3,7 +3,7 @@
 #include "human.h"
 
 #include "crt.h"
-#include "dos.h"
+#include "daytime.h"
 #include "ending.h"
 #include "field.h"
 #include "globals.h"
@@ -70,13 +70,6 @@ void mouse_action(uint8_t col, uint8_t row, char& D1, uint8_t& D2) {
 // this long, in hundredths of a second. A pass takes little more than its 25 ms delay today,
 // so repeating from the first pass made an ordinary click act three to five times.
 constexpr int32_t REPEAT_AFTER = 25;
-constexpr int32_t DAY = 24 * 60 * 60 * 100;
-
-int32_t hundredths_of_day() {
-  uint16_t h, m, s, hs;
-  GETTIME(h, m, s, hs);
-  return ((h * 60 + m) * 60 + s) * 100 + hs;
-}
 
 // When the left button's action is due: at once on a press, then on every pass the button
 // stays down once it has been held long enough.
@@ -87,14 +80,12 @@ public:
     // A release seen without a press is often one left over from an earlier click while
     // this press goes on, so it costs this pass's action but does not restart the count.
     if (!down) return false;
-    const int32_t now = hundredths_of_day();
+    const int32_t now = rf::hundredths_of_day();
     if (fresh || since_ < 0) {
       since_ = now;  // a button found already down (held into the turn) counts from now
       return fresh;
     }
-    int32_t held = now - since_;
-    if (held < 0) held += DAY;  // past midnight
-    return held >= REPEAT_AFTER;
+    return rf::hundredths_since(since_, now) >= REPEAT_AFTER;
   }
   // No button is down.
   void let_go() { since_ = -1; }

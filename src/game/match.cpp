@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "computer.h"
 #include "crt.h"
+#include "daytime.h"
 #include "dos.h"
 #include "draw.h"
 #include "ending.h"
@@ -56,11 +57,6 @@ uint16_t score_colour(int i) {
 }
 
 // Hundredths of a second since midnight, from the last clock reading.
-int32_t clock_hundredths() {
-  GETTIME(TIMER1, TIMER2, TIMER3, TIMER4);
-  return ((TIMER1 * 60 + TIMER2) * 60 + TIMER3) * 100 + TIMER4;
-}
-
 }  // namespace
 
 void MAIN() {
@@ -162,10 +158,9 @@ void END_GAME() {
   } else {
     // Computers only: the table stays 50 seconds, or until a key or button; the key is
     // left for whoever reads next.
-    const int32_t start = clock_hundredths();
+    const int32_t start = rf::hundredths_of_day();
     for (;;) {
-      int32_t elapsed = clock_hundredths() - start;
-      if (elapsed < 0) elapsed += 24 * 60 * 60 * 100;  // past midnight
+      const int32_t elapsed = rf::hundredths_since(start, rf::hundredths_of_day());
       if (elapsed >= 5000 || KEYPRESSED() || MOUSEPRESSED()) break;
     }
   }
