@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 #include "backend.h"
+#include "session.h"
 #include "crt.h"
 #include "dos.h"
 #include "graph.h"
 #include "headless.h"
+#include "input.h"
 #include "mouse.h"
 
 namespace rf {
@@ -30,13 +32,9 @@ protected:
     hb.reset();
     hb.set_time_limit(TIME_LIMIT_MS);
     set_backend(&hb);
-    reset_raster();
-    reset_keyboard();
-    reset_mouse();
-    unpin_random_seed();
+    reset_platform();
     seed_random(1);
     set_data_dir("");
-    CHECKBREAK = true;
   }
 
   void TearDown() override { set_backend(nullptr); }
