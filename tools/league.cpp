@@ -13,6 +13,7 @@
 #include "input.h"
 #include "match.h"
 #include "menus.h"
+#include "reset.h"
 #include "terrain.h"
 #include "windows.h"
 
@@ -166,8 +167,7 @@ private:
 void league_start(HeadlessBackend& hb, const std::string& dir) {
   set_backend(&hb);
   set_data_dir(dir);
-  reset_raster();
-  reset_globals();
+  reset_all();
   INIT_GRAPH();
   ERASER = GET_IMAGE(0, 0, 144, 16);
   SQUARE(0, 0, 15, 15);

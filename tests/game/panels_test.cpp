@@ -8,7 +8,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "images.h"
 #include "mouse.h"
 #include "panels.h"
@@ -17,7 +17,7 @@ namespace {
 
 using Mask = std::vector<bool>;
 
-class PanelsTest : public rf::GameFixture {
+class PanelsTest : public rf::MatchFixture {
 protected:
   // Which pixels of a screen rectangle have colour c (any colour but black for c < 0).
   static Mask mask(int x0, int y0, int w, int h, int c) {

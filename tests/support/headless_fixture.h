@@ -32,12 +32,16 @@ protected:
     hb.reset();
     hb.set_time_limit(TIME_LIMIT_MS);
     set_backend(&hb);
-    reset_platform();
+    reset_layers();
     seed_random(1);
     set_data_dir("");
   }
 
   void TearDown() override { set_backend(nullptr); }
+
+  // The state of every layer the suite sees, back at its start; the suites of higher layers
+  // reset more.
+  virtual void reset_layers() { reset_platform(); }
 
   static uint8_t pixel(int x, int y) { return framebuffer()[y * SCREEN_W + x]; }
 
