@@ -10,9 +10,11 @@
 #include "graph.h"
 #include "images.h"
 #include "init.h"
+#include "input.h"
 #include "match.h"
 #include "match_end.h"
 #include "menus.h"
+#include "reset.h"
 #include "terrain.h"
 #include "windows.h"
 
@@ -43,9 +45,9 @@ Seen look() {
 // Every turn of the turn loop ends in a poll for Escape, and nothing changes the tanks
 // between that poll and the next player's first service call: so the state seen at the
 // last call before WHO changes is the end of one turn and the start of the next.
-class Watcher : public Backend {
+class Watcher : public RelayBackend {
 public:
-  Watcher(HeadlessBackend& hb, MatchRecord& rec) : hb_(hb), rec_(rec) {}
+  Watcher(HeadlessBackend& hb, MatchRecord& rec) : RelayBackend(hb), hb_(hb), rec_(rec) {}
 
   void start_game() {
     seen_ = look();
@@ -75,10 +77,6 @@ public:
     observe();
     hb_.time_of_day(h, m, s, hs);
   }
-  void sound(uint16_t hz) override { hb_.sound(hz); }
-  void nosound() override { hb_.nosound(); }
-  bool has_mouse() override { return hb_.has_mouse(); }
-  void text_mode() override { hb_.text_mode(); }
 
 private:
   void observe() {
@@ -136,9 +134,9 @@ private:
   void answer() {
     if (answers_.empty()) return;
     if (answers_[0] == 27) {
-      clear_keys();
+      input::clear_keys();
       if (WHICHWIN == 0) {
-        push_key({27, 0});
+        input::key({27, 0});
         return;
       }
       answers_.erase(0, 1);
@@ -149,7 +147,7 @@ private:
       return;
     }
     if (++window_polls_ == 5) {
-      push_key({static_cast<uint8_t>(answers_[0]), 0});
+      input::key({static_cast<uint8_t>(answers_[0]), 0});
       answers_.erase(0, 1);
     }
   }
@@ -170,8 +168,7 @@ private:
 void league_start(HeadlessBackend& hb, const std::string& dir) {
   set_backend(&hb);
   set_data_dir(dir);
-  reset_raster();
-  reset_globals();
+  reset_all();
   INIT_GRAPH();
   ERASER = GET_IMAGE(0, 0, 144, 16);
   SQUARE(0, 0, 15, 15);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "backend.h"
+#include "session.h"
 #include "computer.h"
 #include "crt.h"
 #include "daytime.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include "archive.h"
-#include "backend.h"
+#include "session.h"
 #include "crt.h"
 #include "draw.h"
 #include "dos.h"

@@ -2,7 +2,7 @@
 // screen, with a flickering block cursor, Backspace and a length limit.
 #include "lineinput.h"
 #include <algorithm>
-#include "backend.h"
+#include "session.h"
 #include "crt.h"
 #include "graph.h"
 #include "images.h"

@@ -1,10 +1,11 @@
 // crt.cpp -- the speaker, the delay and the Break switch, handed to the installed backend.
 #include "crt.h"
 #include "backend.h"
+#include "outside.h"
 
 bool CHECKBREAK = true;
 
-void DELAY(uint16_t ms) { rf::backend().delay(ms); }
+void DELAY(uint16_t ms) { rf::outside::delay(ms); }
 
 // The speaker's divider cannot reach 18 Hz or less, so such a request leaves the tone alone.
 void SOUND(uint16_t hz) {

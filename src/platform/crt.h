@@ -17,9 +17,6 @@ namespace rf {
 // One keyboard word as the DOS BIOS gives it: the character, or 0 and the scan code.
 struct KeyWord { uint8_t ch; uint8_t scan; };
 constexpr int KEY_BUFFER_SIZE = 15;
-// Backends put keys here; false when the buffer is full and the key was dropped.
-bool push_key(KeyWord k);
-void clear_keys();
 // Empty buffer and Num Lock off (tests call it between cases).
 void reset_keyboard();
 // Scan codes of the extended keys.

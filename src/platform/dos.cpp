@@ -1,14 +1,14 @@
 // dos.cpp -- the clock, the data directory and the file search.
 #include "dos.h"
 #include <sys/stat.h>
-#include "backend.h"
+#include "outside.h"
 
 namespace {
 std::string data_dir;  // empty: the current directory
 }
 
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
-  rf::backend().time_of_day(hour, minute, second, hundredths);
+  rf::outside::time_of_day(hour, minute, second, hundredths);
 }
 
 namespace rf {

@@ -6,15 +6,14 @@
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths);
 // Uniform integer 0..n - 1; 0 for n = 0.
 uint16_t RANDOM(uint16_t n);
-// Seeds the generator from the clock.
+// Seeds the generator with the platform's seed for this run.
 void RANDOMIZE();
 
 namespace rf {
 // Starts the generator's sequence for this seed.
 void seed_random(uint32_t seed);
-// From now on RANDOMIZE seeds with this instead of the clock (a run that must replay).
-void pin_random_seed(uint32_t seed);
-void unpin_random_seed();
+// The sequence of a program that has not seeded it yet.
+void reset_random();
 // Where the game finds its data files: the data directory (the current directory unless
 // the runner names another) joined with name.
 std::string data_path(const std::string& name);

@@ -1,7 +1,8 @@
-// keyboard.cpp -- the type-ahead ring of DOS keyboard words that the backends fill and
+// keyboard.cpp -- the type-ahead ring of DOS keyboard words that the input sink fills and
 // KEYPRESSED / READKEY drain, and the keypad's Num Lock state.
-#include "backend.h"
 #include "crt.h"
+#include "outside.h"
+#include "stores.h"
 
 namespace {
 rf::KeyWord ring[rf::KEY_BUFFER_SIZE];
@@ -14,6 +15,7 @@ bool key_waiting() { return pending >= 0 || count > 0; }
 }  // namespace
 
 namespace rf {
+namespace stores {
 bool push_key(KeyWord k) {
   if (count == KEY_BUFFER_SIZE) return false;  // a full buffer drops the key, as the BIOS does
   ring[(head + count) % KEY_BUFFER_SIZE] = k;
@@ -25,9 +27,10 @@ void clear_keys() {
   head = count = 0;
   pending = -1;
 }
+}  // namespace stores
 
 void reset_keyboard() {
-  clear_keys();
+  stores::clear_keys();
   numlock_on = false;
 }
 
@@ -36,15 +39,15 @@ void set_numlock(bool on) { numlock_on = on; }
 }  // namespace rf
 
 bool KEYPRESSED() {
-  rf::backend().poll();
+  rf::outside::poll();
   return key_waiting();
 }
 
 char READKEY() {
   for (;;) {
-    rf::backend().poll();
+    rf::outside::poll();
     if (key_waiting()) break;
-    rf::backend().wait_input();
+    rf::outside::wait_input();
   }
   if (pending >= 0) {
     char c = static_cast<char>(pending);

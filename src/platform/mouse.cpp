@@ -1,8 +1,9 @@
-// mouse.cpp -- the mouse services: the pointer position the backend reports, the visibility
-// flag, and the press / release counts per button kept as the backend's events arrive.
+// mouse.cpp -- the mouse services: the pointer position the input sink stores, the visibility
+// flag, and the press / release counts per button kept as the events arrive.
 #include "mouse.h"
-#include "backend.h"
 #include "graph.h"
+#include "outside.h"
+#include "stores.h"
 
 bool MOUSE_INSTALLED = false;
 
@@ -17,14 +18,14 @@ unsigned held = 0;        // bit b - 1 set while button b is down
 bool visible = false;
 ButtonLog log_of[2];
 
-bool present() { return rf::backend().has_mouse(); }
+bool present() { return rf::outside::has_mouse(); }
 uint8_t col_of(int x) { return static_cast<uint8_t>(x / 8 + 1); }
 uint8_t row_of(int y) { return static_cast<uint8_t>(y / 8 + 1); }
 void clear_counts() { log_of[0] = log_of[1] = ButtonLog{}; }
 
 // One query of the pointer: takes in the backend's events first.
 bool poll_mouse() {
-  rf::backend().poll();
+  rf::outside::poll();
   return present();
 }
 
@@ -80,13 +81,13 @@ bool MOUSEPRESSED() { return poll_mouse() && held != 0; }
 uint8_t MOUSEKEYWORD() {
   if (!poll_mouse()) return 0;  // nothing to wait for without a mouse
   while (held == 0) {
-    rf::backend().wait_input();
-    rf::backend().poll();
+    rf::outside::wait_input();
+    rf::outside::poll();
   }
   unsigned code = held;
   while (held != 0) {
-    rf::backend().wait_input();
-    rf::backend().poll();
+    rf::outside::wait_input();
+    rf::outside::poll();
     code |= held;
   }
   clear_counts();
@@ -102,12 +103,13 @@ bool MOUSEBUTTONRELEASED(uint8_t button, uint16_t& count, uint8_t& col, uint8_t&
 }
 
 namespace rf {
-void mouse_moved(int x, int y) {
+namespace stores {
+void move_pointer(int x, int y) {
   px = x < 0 ? 0 : x >= SCREEN_W ? SCREEN_W - 1 : x;
   py = y < 0 ? 0 : y >= SCREEN_H ? SCREEN_H - 1 : y;
 }
 
-void mouse_button(int button, bool down) {
+void set_button(int button, bool down) {
   if (button < 1 || button > 2) return;
   unsigned bit = 1u << (button - 1);
   ButtonLog& b = log_of[button - 1];
@@ -123,6 +125,7 @@ void mouse_button(int button, bool down) {
     b.release_y = py;
   }
 }
+}  // namespace stores
 
 bool mouse_visible() { return visible; }
 int mouse_x() { return px; }

@@ -19,9 +19,7 @@ bool MOUSEBUTTONPRESSED(uint8_t button, uint16_t& count, uint8_t& col, uint8_t& 
 bool MOUSEBUTTONRELEASED(uint8_t button, uint16_t& count, uint8_t& col, uint8_t& row);
 
 namespace rf {
-// Backends report the pointer in screen pixels and the buttons as they change.
-void mouse_moved(int x, int y);
-void mouse_button(int button, bool down);  // button 1 left, 2 right
+// What the input sink stored: the pointer in screen pixels, the buttons held.
 bool mouse_visible();
 int mouse_x();
 int mouse_y();

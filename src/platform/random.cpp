@@ -1,7 +1,7 @@
 // random.cpp -- the game's one random source: pcg32 (XSH-RR output of a 64-bit LCG,
 // O'Neill 2014, seeded as pcg32_srandom), so one seed gives one game on every build.
-#include "backend.h"
 #include "dos.h"
+#include "outside.h"
 
 namespace {
 constexpr uint64_t MULT = 6364136223846793005ull;
@@ -13,8 +13,6 @@ constexpr uint64_t step(uint64_t s) { return s * MULT + INC; }
 constexpr uint64_t seeded(uint32_t seed) { return step(step(0) + seed); }
 
 uint64_t state = seeded(DEFAULT_SEED);
-bool pinned = false;
-uint32_t pinned_seed = 0;
 
 uint32_t next32() {
   uint64_t old = state;
@@ -28,14 +26,7 @@ uint32_t next32() {
 
 namespace rf {
 void seed_random(uint32_t seed) { state = seeded(seed); }
-
-void pin_random_seed(uint32_t seed) {
-  pinned = true;
-  pinned_seed = seed;
-  seed_random(seed);
-}
-
-void unpin_random_seed() { pinned = false; }
+void reset_random() { state = seeded(DEFAULT_SEED); }
 }  // namespace rf
 
 // Multiply-and-shift with rejection of the short last stripe, so every value 0..n - 1 is
@@ -49,13 +40,6 @@ uint16_t RANDOM(uint16_t n) {
   }
 }
 
-void RANDOMIZE() {
-  if (pinned) {
-    rf::seed_random(pinned_seed);
-    return;
-  }
-  uint16_t h, m, s, hs;
-  rf::backend().time_of_day(h, m, s, hs);
-  uint32_t t = ((static_cast<uint32_t>(h) * 60 + m) * 60 + s) * 100 + hs;
-  rf::seed_random(t ^ static_cast<uint32_t>(rf::backend().ticks_ms() * 2654435761u));
-}
+// The seed is the platform's one answer for this run: the machine's clock in the window, the
+// script's seed (or the virtual clock) headless, the recorded seed on a tape.
+void RANDOMIZE() { rf::seed_random(rf::outside::seed()); }

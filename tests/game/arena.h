@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "globals.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "images.h"
 #include "shot.h"
 
@@ -15,7 +15,7 @@ namespace rf {
 // Catalogue indices of the options with 23 weapons.
 constexpr uint8_t MOVE_OPT = 24, SHIELD_OPT = 25, AUTOPILOT_OPT = 26;
 
-class Arena : public GameFixture {
+class Arena : public MatchFixture {
 protected:
   void SetUp() override {
     GameFixture::SetUp();

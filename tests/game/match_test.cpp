@@ -166,7 +166,7 @@ TEST_F(Match, EscapeStopsAGameOfComputers) {
     }
     place(1, 3, 3);
     place(2, 17, 17);
-    hb.call([] { rf::push_key({27, 1}); }, false, 300);  // in the middle of the first shot
+    hb.call([] { rf::input::key({27, 1}); }, false, 300);  // in the middle of the first shot
     hb.key("y");
     hb.key(end_match);
     MAIN_GAME();
@@ -332,7 +332,7 @@ TEST_F(Match, TheMatchPlaysItsGamesOrEndsEarly) {
       PLAYER[i].OWNS[1] = 100;
     }
     if (c.give_up) {
-      hb.call([] { rf::push_key({27, 1}); }, false, 300);  // during the first shot
+      hb.call([] { rf::input::key({27, 1}); }, false, 300);  // during the first shot
       hb.key("y");
       hb.key("y");
     }
@@ -357,7 +357,7 @@ TEST_F(Match, KeysDuringAComputerTurnAreNotReadWhileAHumanPlays) {
   PLAYER[1].OWNS[1] = 100;
   place(1, 3, 3);
   place(2, 17, 17);
-  hb.call([] { rf::push_key({27, 1}); }, false, 300);  // during player 1's shot
+  hb.call([] { rf::input::key({27, 1}); }, false, 300);  // during player 1's shot
   human_turns(1, {{0, everyone_out}});
   MAIN_GAME();
   EXPECT_EQ(turns, (std::vector<int>{2}));

@@ -13,7 +13,7 @@
 #include "fire.h"
 #include "globals.h"
 #include "graph.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "images.h"
 #include "init.h"
 #include "move.h"
@@ -24,7 +24,7 @@ namespace {
 
 using rf::Screen;
 
-class MoveTest : public rf::GameFixture {
+class MoveTest : public rf::MatchFixture {
 protected:
   void SetUp() override {
     GameFixture::SetUp();

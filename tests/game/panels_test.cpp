@@ -8,7 +8,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "images.h"
 #include "mouse.h"
 #include "panels.h"
@@ -17,7 +17,7 @@ namespace {
 
 using Mask = std::vector<bool>;
 
-class PanelsTest : public rf::GameFixture {
+class PanelsTest : public rf::MatchFixture {
 protected:
   // Which pixels of a screen rectangle have colour c (any colour but black for c < 0).
   static Mask mask(int x0, int y0, int w, int h, int c) {
@@ -266,13 +266,13 @@ TEST_F(PanelsTest, PlayerPanelShowsTheTenLinesTheValuesAndTheMarker) {
 
 TEST_F(PanelsTest, PlayerPanelDiscardsTwoKeysAndOneClick) {
   one_player();
-  rf::push_key({'a', 0});
-  rf::push_key({'b', 0});
-  rf::push_key({'c', 0});
-  rf::mouse_button(1, true);
-  rf::mouse_button(1, false);
-  rf::mouse_button(2, true);
-  rf::mouse_button(2, false);
+  rf::input::key({'a', 0});
+  rf::input::key({'b', 0});
+  rf::input::key({'c', 0});
+  rf::input::mouse_button(1, true);
+  rf::input::mouse_button(1, false);
+  rf::input::mouse_button(2, true);
+  rf::input::mouse_button(2, false);
   SHOW_PLAYER();
   ASSERT_TRUE(KEYPRESSED());
   EXPECT_EQ(READKEY(), 'c');

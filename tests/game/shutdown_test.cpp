@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 #include "globals.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "match.h"
 #include "menus.h"
 #include "script.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class Shutdown : public rf::GameFixture {
+class Shutdown : public rf::MatchFixture {
 protected:
   void SetUp() override {
     GameFixture::SetUp();

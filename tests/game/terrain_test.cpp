@@ -10,7 +10,7 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "images.h"
 #include "init.h"
 #include "panels.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using TerrainTest = rf::GameFixture;
+using TerrainTest = rf::MatchFixture;
 
 TEST_F(TerrainTest, SmoothingPassGivesTheWorkedValues) {
   // A peak on the flat base, away from the border: its value after one pass and its

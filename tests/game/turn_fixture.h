@@ -8,12 +8,13 @@
 #include "field.h"
 #include "globals.h"
 #include "graph.h"
-#include "game_fixture.h"
+#include "match_fixture.h"
 #include "match.h"
+#include "match_end.h"
 #include "menus.h"
 #include "panels.h"
 
-class TurnFixture : public rf::GameFixture {
+class TurnFixture : public rf::MatchFixture {
 protected:
   static constexpr uint8_t W = 23;  // weapons 1..23, then movement, shield, auto-pilot
   static constexpr uint8_t MOVEMENT = W + 1, SHIELD = W + 2, AUTOPILOT = W + 3;

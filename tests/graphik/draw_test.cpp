@@ -117,7 +117,7 @@ TEST_F(DrawTest, MouseyCountsRowsFromTheViewportTop) {
   SETVIEWPORT(175, 199, 463, 287, true);  // a menu's content area, top edge 199
   struct Case { int y; int16_t row; };
   for (Case c : {Case{199, 1}, {192, 1}, {200, 2}, {207, 2}, {208, 3}, {191, 0}, {0, -23}}) {
-    mouse_moved(300, c.y);
+    input::mouse_move(300, c.y);
     EXPECT_EQ(MOUSEY(), c.row) << "y " << c.y;
   }
 }
@@ -140,8 +140,8 @@ TEST_F(DrawTest, PauseThrowsAwayAKeyTypedAheadAndWaitsForTheNext) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clear_keys();
-    for (KeyWord k : c.ahead) push_key(k);
+    input::clear_keys();
+    for (KeyWord k : c.ahead) input::key(k);
     hb.wait(500);
     hb.key("Up");  // the key that ends the pause, an extended one: both halves go
     const uint64_t t0 = hb.now();

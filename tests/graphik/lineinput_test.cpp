@@ -151,8 +151,8 @@ TEST_F(LineInputTest, KeysTypedAheadAreNotInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clear_keys();
-    for (KeyWord k : c.ahead) push_key(k);
+    input::clear_keys();
+    for (KeyWord k : c.ahead) input::key(k);
     hb.type("ab");
     hb.key("Enter");
     EXPECT_EQ(GRAPHREADLN(0, 0, 9), c.result);

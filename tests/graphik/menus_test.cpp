@@ -193,16 +193,16 @@ TEST_F(MenuTest, AClickOutsideEndsWithCode2AndKeepsTheHighlightedOption) {
 
 TEST_F(MenuTest, AButtonHeldWhenTheMenuOpensCountsAtOnce) {
   main_menu().LASTWHERE = 2;
-  mouse_moved(300, TY + 30);  // over option 2, the highlighted one
-  mouse_button(1, true);
+  input::mouse_move(300, TY + 30);  // over option 2, the highlighted one
+  input::mouse_button(1, true);
   EXPECT_EQ(MENUR(0, false), 2);
   EXPECT_EQ(RETURNCODE, ' ');
 
-  mouse_moved(20, 20);  // outside
+  input::mouse_move(20, 20);  // outside
   EXPECT_EQ(MENUR(0, false), 0);
   EXPECT_EQ(RETURNCODE, 2);
   EXPECT_EQ(MENU[0]->LASTWHERE, 2);
-  mouse_button(1, false);
+  input::mouse_button(1, false);
 }
 
 TEST_F(MenuTest, AMenuReopensOnItsLastOption) {

@@ -45,24 +45,14 @@ constexpr uint16_t bits(std::initializer_list<int> cs) {
 
 // A backend that hands everything to the headless one and keeps the screen as it stood at
 // the last retrace, for what is shown only between a present and the next poll.
-class RetraceSpy : public Backend {
+class RetraceSpy : public RelayBackend {
 public:
-  explicit RetraceSpy(HeadlessBackend& inner) : hb(inner) {}
-  void poll() override { hb.poll(); }
-  void wait_input() override { hb.wait_input(); }
-  void delay(uint32_t ms) override { hb.delay(ms); }
+  explicit RetraceSpy(HeadlessBackend& inner) : RelayBackend(inner), hb(inner) {}
   void retrace() override {
     shown = screen_now();
     ++count;
     hb.retrace();
   }
-  uint64_t ticks_ms() override { return hb.ticks_ms(); }
-  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override {
-    hb.time_of_day(h, m, s, hs);
-  }
-  void sound(uint16_t hz) override { hb.sound(hz); }
-  void nosound() override { hb.nosound(); }
-  bool has_mouse() override { return hb.has_mouse(); }
 
   HeadlessBackend& hb;
   Screen shown;

@@ -181,15 +181,15 @@ const std::vector<Answer>& answers() {
          hb.key("n");
        },
        false},
-      {"Y typed ahead", [](HeadlessBackend&) { push_key({'y', 21}); },
+      {"Y typed ahead", [](HeadlessBackend&) { input::key({'y', 21}); },
        [](HeadlessBackend& hb) { hb.key("n"); }, false},
-      {"F1 typed ahead", [](HeadlessBackend&) { push_key({0, SC_F1}); },
+      {"F1 typed ahead", [](HeadlessBackend&) { input::key({0, SC_F1}); },
        [](HeadlessBackend& hb) { hb.key("y"); }, true},
       // a press on [YES] before the question does not answer it
       {"press before", [](HeadlessBackend&) {
-         mouse_moved(260, 222);
-         mouse_button(1, true);
-         mouse_button(1, false);
+         input::mouse_move(260, 222);
+         input::mouse_button(1, true);
+         input::mouse_button(1, false);
        },
        [](HeadlessBackend& hb) { hb.key("n"); }, false},
   };
@@ -199,7 +199,7 @@ const std::vector<Answer>& answers() {
 TEST_F(WindowTest, SureAnswers) {
   for (const Answer& a : answers()) {
     SCOPED_TRACE(a.name);
-    clear_keys();
+    input::clear_keys();
     if (a.before) a.before(hb);
     a.input(hb);
     EXPECT_EQ(SURE(), a.yes);

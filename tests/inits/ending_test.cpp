@@ -57,11 +57,11 @@ TEST_F(EndingTest, Answers) {
       {"click on [YES]", nullptr, [&] { hb.click(240, 220); }, true},
       {"click on [NO]", nullptr, [&] { hb.click(350, 220); }, false},
       {"right click on [YES], then n", nullptr, [&] { hb.click(240, 220, 2); hb.key("n"); }, false},
-      {"y typed ahead, then n", [] { push_key({'y', 21}); }, [&] { hb.key("n"); }, false},
+      {"y typed ahead, then n", [] { input::key({'y', 21}); }, [&] { hb.key("n"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clear_keys();
+    input::clear_keys();
     if (c.before) c.before();
     c.input();
     EXPECT_EQ(ENDING_GAME(), c.yes);

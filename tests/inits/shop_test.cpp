@@ -293,11 +293,11 @@ TEST_F(ShopTest, AKeyTogetherWithAClickReplacesIt) {
   const auto before = PLAYER[1].OWNS;
   hb.key("Down");
   hb.call([] {
-    rf::push_key({'a', 0});
-    rf::mouse_moved(320, 428);
-    rf::mouse_button(1, true);
+    rf::input::key({'a', 0});
+    rf::input::mouse_move(320, 428);
+    rf::input::mouse_button(1, true);
   }, true);
-  hb.call([] { rf::mouse_button(1, false); }, false, 20);
+  hb.call([] { rf::input::mouse_button(1, false); }, false, 20);
   keys({"Enter", "Esc"});
   ASSERT_TRUE(shop_ends());
   EXPECT_EQ(bought(1, before), 2);

@@ -213,6 +213,5 @@ TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {
     return 0;
   });
   EXPECT_EQ(path, "/some/data/data.dat");
-  rf::unpin_random_seed();
   rf::set_data_dir("");
 }

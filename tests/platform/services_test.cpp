@@ -16,9 +16,9 @@ class Services : public rf::HeadlessFixture {};
 // ---------------------------------------------------------------- keyboard
 
 TEST_F(Services, ExtendedKeyGivesZeroThenScanCodeAndStaysPressedBetween) {
-  ASSERT_TRUE(rf::push_key({'a', 30}));
-  ASSERT_TRUE(rf::push_key({0, rf::SC_F1}));
-  ASSERT_TRUE(rf::push_key({'b', 48}));
+  ASSERT_TRUE(rf::input::key({'a', 30}));
+  ASSERT_TRUE(rf::input::key({0, rf::SC_F1}));
+  ASSERT_TRUE(rf::input::key({'b', 48}));
   EXPECT_EQ(READKEY(), 'a');
   EXPECT_EQ(READKEY(), 0);
   EXPECT_TRUE(KEYPRESSED());
@@ -30,13 +30,13 @@ TEST_F(Services, ExtendedKeyGivesZeroThenScanCodeAndStaysPressedBetween) {
 
 TEST_F(Services, FullBufferDropsTheSixteenthKey) {
   for (int i = 0; i < rf::KEY_BUFFER_SIZE; ++i)
-    EXPECT_TRUE(rf::push_key({static_cast<uint8_t>('a' + i), 0}));
-  EXPECT_FALSE(rf::push_key({'z', 0}));
+    EXPECT_TRUE(rf::input::key({static_cast<uint8_t>('a' + i), 0}));
+  EXPECT_FALSE(rf::input::key({'z', 0}));
   for (int i = 0; i < rf::KEY_BUFFER_SIZE; ++i) EXPECT_EQ(READKEY(), 'a' + i);
   EXPECT_FALSE(KEYPRESSED());
   // The ring wraps: after draining, it takes fifteen again.
-  for (int i = 0; i < rf::KEY_BUFFER_SIZE; ++i) EXPECT_TRUE(rf::push_key({'x', 0}));
-  EXPECT_FALSE(rf::push_key({'y', 0}));
+  for (int i = 0; i < rf::KEY_BUFFER_SIZE; ++i) EXPECT_TRUE(rf::input::key({'x', 0}));
+  EXPECT_FALSE(rf::input::key({'y', 0}));
 }
 
 TEST_F(Services, KeyNames) {
@@ -112,7 +112,7 @@ TEST_F(Services, ARetraceBetweenPollsIsPartOfTheWait) {
 TEST_F(Services, MovesAndReleasesTakeEffectInsideADelay) {
   hb.move(100, 50, 30);
   hb.up(1, 40);
-  rf::mouse_button(1, true);
+  rf::input::mouse_button(1, true);
   DELAY(200);
   EXPECT_EQ(rf::mouse_x(), 100);
   EXPECT_EQ(rf::mouse_y(), 50);
@@ -198,11 +198,11 @@ TEST_F(Services, CellsCountFromOneAndClampToTheScreen) {
   const Case cases[] = {{0, 0, 1, 1},     {7, 7, 1, 1},       {8, 15, 2, 2},
                         {639, 479, 80, 60}, {700, -5, 80, 1}, {-1, 999, 1, 60}};
   for (const Case& c : cases) {
-    rf::mouse_moved(c.x, c.y);
+    rf::input::mouse_move(c.x, c.y);
     EXPECT_EQ(MOUSEWHEREX(), c.col) << c.x;
     EXPECT_EQ(MOUSEWHEREY(), c.row) << c.y;
   }
-  rf::mouse_moved(16, 24);  // cell (3, 4)
+  rf::input::mouse_move(16, 24);  // cell (3, 4)
   EXPECT_TRUE(MOUSEINWINDOW(3, 4, 3, 4));
   EXPECT_TRUE(MOUSEINWINDOW(1, 1, 3, 4));
   EXPECT_FALSE(MOUSEINWINDOW(4, 4, 10, 10));
@@ -212,13 +212,13 @@ TEST_F(Services, CellsCountFromOneAndClampToTheScreen) {
 TEST_F(Services, PressAndReleaseCountsAreKeptPerButtonAndClearedByTheQuery) {
   uint16_t n;
   uint8_t col, row;
-  rf::mouse_moved(8, 8);
-  rf::mouse_button(1, true);
-  rf::mouse_button(1, false);
-  rf::mouse_moved(80, 160);
-  rf::mouse_button(1, true);
-  rf::mouse_button(2, true);
-  rf::mouse_button(1, true);  // no change: not a second press
+  rf::input::mouse_move(8, 8);
+  rf::input::mouse_button(1, true);
+  rf::input::mouse_button(1, false);
+  rf::input::mouse_move(80, 160);
+  rf::input::mouse_button(1, true);
+  rf::input::mouse_button(2, true);
+  rf::input::mouse_button(1, true);  // no change: not a second press
   EXPECT_TRUE(MOUSEPRESSED());
   EXPECT_TRUE(MOUSEBUTTONPRESSED(1, n, col, row));
   EXPECT_EQ(n, 2);
@@ -233,8 +233,8 @@ TEST_F(Services, PressAndReleaseCountsAreKeptPerButtonAndClearedByTheQuery) {
   EXPECT_TRUE(MOUSEBUTTONPRESSED(2, n, col, row));
   EXPECT_EQ(n, 1);
   EXPECT_FALSE(MOUSEBUTTONRELEASED(2, n, col, row));
-  rf::mouse_button(1, false);
-  rf::mouse_button(2, false);
+  rf::input::mouse_button(1, false);
+  rf::input::mouse_button(2, false);
   EXPECT_FALSE(MOUSEPRESSED());
 }
 
@@ -266,7 +266,7 @@ TEST_F(Services, WithoutAMouseNoButtonIsEverReported) {
   hb.set_has_mouse(false);
   INITIALIZEMOUSE();
   EXPECT_FALSE(MOUSE_INSTALLED);
-  rf::mouse_button(1, true);
+  rf::input::mouse_button(1, true);
   uint16_t n = 9;
   uint8_t col, row;
   EXPECT_FALSE(MOUSEPRESSED());
@@ -352,8 +352,8 @@ TEST_F(Services, OneSeedGivesOneSequenceOnEveryBuild) {
   EXPECT_NE(draw(1), draw(2));
   std::vector<uint16_t> golden = {328, 417, 28, 458, 251, 600, 489, 283};
   EXPECT_EQ(draw(1), golden);
-  // A pinned seed makes RANDOMIZE replay it instead of reading the clock.
-  rf::pin_random_seed(1);
+  // A seed the backend was given makes RANDOMIZE replay it instead of reading the clock.
+  hb.set_seed(1);
   DELAY(1234);
   RANDOMIZE();
   std::vector<uint16_t> v;

@@ -117,6 +117,21 @@ TEST_F(Keys, AFullBufferDropsFurtherKeys) {
   EXPECT_EQ(drain(), want);
 }
 
+// A quit request comes after whatever the same pump delivered before it; what followed it
+// stays in the window's queue for the exit sequence.
+TEST_F(Keys, AQuitIsThrownAfterTheKeysThatCameBeforeIt) {
+  key(SDL_SCANCODE_F1, SDLK_F1);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  key(SDL_SCANCODE_F2, SDLK_F2);
+  EXPECT_THROW(KEYPRESSED(), QuitRequest);
+  SDL_Event left[4];
+  EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+  EXPECT_EQ(drain(), "0 59 0 60");
+  EXPECT_NO_THROW(KEYPRESSED());  // one request, thrown once
+}
+
 TEST(KeyTranslator, ShiftedFunctionKeysHaveTheirOwnCodes) {
   KeyPress k;
   k.scancode = SDL_SCANCODE_F1;

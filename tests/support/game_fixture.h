@@ -8,11 +8,6 @@
 #include "headless_fixture.h"
 #include "images.h"
 #include "menus.h"
-// Only the game layer's suites see the match; its end flag outlives a game, so it is reset too.
-#if __has_include("match_end.h")
-#include "match_end.h"
-#define RF_FIXTURE_HAS_MATCH 1
-#endif
 
 namespace rf {
 
@@ -20,20 +15,20 @@ class GameFixture : public HeadlessFixture {
 protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    reset_toolkit();
-    reset_globals();
-#ifdef RF_FIXTURE_HAS_MATCH
-    MATCH_ENDED = false;
-#endif
     SETTEXTSTYLE(0, 0, 2);
     SETCOLOR(15);
   }
 
   void TearDown() override {
     CLEAR_MENUS();
-    reset_toolkit();  // windows a test left open keep their backgrounds
-    reset_globals();
+    reset_layers();  // windows a test left open keep their backgrounds
     HeadlessFixture::TearDown();
+  }
+
+  void reset_layers() override {
+    reset_globals();
+    reset_toolkit();
+    reset_platform();
   }
 
   static void fill(GLOBE& g, uint8_t h) {

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 #include "backend.h"
+#include "session.h"
 #include "crt.h"
 #include "dos.h"
 #include "graph.h"
 #include "headless.h"
+#include "input.h"
 #include "mouse.h"
 
 namespace rf {
@@ -30,16 +32,16 @@ protected:
     hb.reset();
     hb.set_time_limit(TIME_LIMIT_MS);
     set_backend(&hb);
-    reset_raster();
-    reset_keyboard();
-    reset_mouse();
-    unpin_random_seed();
+    reset_layers();
     seed_random(1);
     set_data_dir("");
-    CHECKBREAK = true;
   }
 
   void TearDown() override { set_backend(nullptr); }
+
+  // The state of every layer the suite sees, back at its start; the suites of higher layers
+  // reset more.
+  virtual void reset_layers() { reset_platform(); }
 
   static uint8_t pixel(int x, int y) { return framebuffer()[y * SCREEN_W + x]; }
 

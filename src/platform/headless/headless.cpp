@@ -3,7 +3,7 @@
 #include "headless.h"
 #include <algorithm>
 #include <cctype>
-#include "mouse.h"
+#include "input.h"
 
 namespace rf {
 
@@ -16,13 +16,13 @@ void HeadlessBackend::reset() {
   base_ = 0;
   after_wait_ = false;
   mouse_present_ = true;
+  seed_.reset();
   log_.clear();
   hz_ = 0;
   polls_ = retraces_ = 0;
   time_limit_ = idle_end_ = 0;
   end_ = RunEnd::none;
   end_time_ = 0;
-  quit_sent_ = false;
 }
 
 // ---- the clock and the ends of a run
@@ -30,42 +30,37 @@ void HeadlessBackend::reset() {
 void HeadlessBackend::end_run(RunEnd why) {
   end_ = why;
   end_time_ = now_;
-  quit_sent_ = true;
-  throw QuitRequest{};
+  input::quit();
 }
 
-void HeadlessBackend::check_end() {
+bool HeadlessBackend::check_end() {
   if (end_ != RunEnd::none) {
-    if (!quit_sent_) {
-      quit_sent_ = true;
-      throw QuitRequest{};
-    }
     // The program handled its quit request and went on; stop it for good.
     if (now_ >= end_time_ + ABORT_AFTER_MS) throw RunAborted{};
-    return;
+    return false;
   }
   if (time_limit_ && now_ >= time_limit_) end_run(RunEnd::time_limit);
-  if (idle_end_ && queue_.empty() && run_start_ &&
-      now_ - std::max(*run_start_, base_) >= idle_end_)
+  else if (idle_end_ && queue_.empty() && run_start_ &&
+           now_ - std::max(*run_start_, base_) >= idle_end_)
     end_run(RunEnd::idle);
+  return end_ != RunEnd::none;
 }
 
-void HeadlessBackend::tick(uint64_t ms) {
+// The call that ends the run takes nothing more in: its quit request is the last delivery.
+bool HeadlessBackend::tick(uint64_t ms) {
   now_ += ms;
-  check_end();
+  return check_end();
 }
 
 void HeadlessBackend::poll() {
   ++polls_;
   polled_since_retrace_ = true;
   if (!run_start_) run_start_ = now_;
-  tick(1);
-  take_due(true);
+  if (!tick(1)) take_due(true);
 }
 
 void HeadlessBackend::wait_input() {
-  tick(1);
-  take_due(false);
+  if (!tick(1)) take_due(false);
 }
 
 // The clock moves on by ms, stopping at each moment an action that needs no waiting falls
@@ -78,7 +73,7 @@ void HeadlessBackend::advance(uint64_t ms) {
     if (auto due = next_due(); due && *due > now_ && *due < to) to = *due;
     if (time_limit_ && end_ == RunEnd::none && time_limit_ > now_ && time_limit_ < to)
       to = time_limit_;
-    tick(to - now_);
+    if (tick(to - now_)) return;
     if (now_ >= target) break;
   }
   take_due(false);
@@ -100,15 +95,21 @@ void HeadlessBackend::retrace() {
   advance(FRAME_MS);
 }
 
+uint32_t HeadlessBackend::seed() {
+  if (seed_) return *seed_;
+  uint16_t h, m, s, hs;
+  time_of_day(h, m, s, hs);
+  const uint32_t t = ((static_cast<uint32_t>(h) * 60 + m) * 60 + s) * 100 + hs;
+  return t ^ static_cast<uint32_t>(ticks_ms() * 2654435761u);
+}
+
 uint64_t HeadlessBackend::ticks_ms() {
-  tick(1);
-  take_due(false);
+  if (!tick(1)) take_due(false);
   return now_;
 }
 
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
-  tick(1);
-  take_due(false);
+  if (!tick(1)) take_due(false);
   uint64_t t = (day_origin_ + now_ / 10) % (24ull * 60 * 60 * 100);
   hs = static_cast<uint16_t>(t % 100);
   t /= 100;
@@ -209,11 +210,11 @@ void HeadlessBackend::take_due(bool in_poll) {
 
 void HeadlessBackend::apply(const Action& a) {
   switch (a.kind) {
-    case Action::key_word: push_key(a.word); break;  // a full buffer drops it, as on a PC
-    case Action::key_name: push_key(*key_word(a.name, numlock())); break;
-    case Action::move: mouse_moved(a.x, a.y); break;
-    case Action::down: mouse_button(a.button, true); break;
-    case Action::up: mouse_button(a.button, false); break;
+    case Action::key_word: input::key(a.word); break;  // a full buffer drops it, as on a PC
+    case Action::key_name: input::key(*key_word(a.name, numlock())); break;
+    case Action::move: input::mouse_move(a.x, a.y); break;
+    case Action::down: input::mouse_button(a.button, true); break;
+    case Action::up: input::mouse_button(a.button, false); break;
     case Action::mark: break;
     case Action::call: if (a.fn) a.fn(); break;
   }

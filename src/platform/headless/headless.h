@@ -48,6 +48,8 @@ public:
   void sound(uint16_t hz) override;
   void nosound() override;
   bool has_mouse() override { return mouse_present_; }
+  // The seed set_seed gave; without one, a seed from the virtual clock (two clock reads).
+  uint32_t seed() override;
 
   // Back to a fresh state: clock at 0, nothing queued, empty log, silent, a mouse present,
   // no limits.
@@ -85,6 +87,8 @@ public:
   uint64_t waited_ms() const { return run_start_ ? now_ - *run_start_ : 0; }
 
   void set_has_mouse(bool present) { mouse_present_ = present; }
+  // The seed the program's RANDOMIZE gets (a run that must replay); nothing: from the clock.
+  void set_seed(std::optional<uint32_t> seed) { seed_ = seed; }
 
   // Every SOUND (above 18 Hz) and NOSOUND call, in order; NOSOUND logs 0.
   const std::vector<Tone>& speaker_log() const { return log_; }
@@ -95,8 +99,8 @@ public:
   uint64_t retraces() const { return retraces_; }
 
   // Ending a run: at virtual time ms (time limit), or when nothing is pending and the
-  // program has waited ms since the last action took effect (idle). The next service call
-  // throws QuitRequest; 0 switches the limit off.
+  // program has waited ms since the last action took effect (idle). The service call that
+  // passes the limit hands the input sink a quit request; 0 switches the limit off.
   void set_time_limit(uint64_t ms) { time_limit_ = ms; }
   void set_idle_end(uint64_t ms) { idle_end_ = ms; }
   RunEnd run_end() const { return end_; }
@@ -115,9 +119,10 @@ private:
   void queue(Action a, int gap);
   void apply(const Action& a);
   void take_due(bool in_poll);
-  void tick(uint64_t ms);  // the clock moves on; ends the run when a limit is passed
+  // The clock moves on; true when that passed a limit and ended the run just now.
+  bool tick(uint64_t ms);
   void advance(uint64_t ms);  // DELAY's and a retrace's step of the clock
-  void check_end();
+  bool check_end();
   void end_run(RunEnd why);
   std::optional<uint64_t> next_due() const;
 
@@ -129,13 +134,13 @@ private:
   uint64_t base_ = 0;         // when the last action took effect
   bool after_wait_ = false;   // the next queued action follows a wait()
   bool mouse_present_ = true;
+  std::optional<uint32_t> seed_;
   std::vector<Tone> log_;
   uint16_t hz_ = 0;
   uint64_t polls_ = 0, retraces_ = 0;
   uint64_t time_limit_ = 0, idle_end_ = 0;
   RunEnd end_ = RunEnd::none;
   uint64_t end_time_ = 0;
-  bool quit_sent_ = false;
 };
 
 // The colour index c of the standard palette as 0xRRGGBB.

@@ -11,6 +11,7 @@
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
+#include "session.h"
 
 namespace rf {
 namespace {
@@ -297,11 +298,9 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   // At least a millisecond: a limit of 0 would switch the limit off.
   hb.set_time_limit(std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(max_time * 1000))));
   set_backend(&hb);
-  reset_keyboard();
-  reset_mouse();
+  reset_platform();
   set_data_dir(dir ? dir : "");
-  if (seeded) pin_random_seed(seed);
-  else unpin_random_seed();
+  if (seeded) hb.set_seed(seed);
   queue_script(hb, parsed.commands, program.write_state);
 
   int code = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 #include "crt.h"
 #include "graph.h"
+#include "input.h"
 #include "mouse.h"
 #include "sdl_keys.h"
 #include "sdl_speaker.h"
@@ -55,7 +56,7 @@ struct SdlBackend::Impl {
   bool last_poll_empty = false;
   uint64_t idle_since = 0;      // start of the present run of empty polls
   uint64_t polled_version = 0;  // the screen's version at the last poll
-  bool quit_thrown = false;
+  bool quit_requested = false;  // what came after it in the same pump waits in SDL's queue
 
   // Keyboard: a printable key-down waits for the text input it produces; a text input
   // right after a key-down that was coded by itself (in the same pump) belongs to that key
@@ -77,7 +78,7 @@ struct SdlBackend::Impl {
 
   // ---- keyboard
   void emit(KeyWord k) {
-    bool kept = push_key(k);
+    bool kept = input::key(k);
     if (tracing()) std::fprintf(stderr, "[sdl] key %u %u%s\n", k.ch, k.scan, kept ? "" : " dropped");
   }
 
@@ -160,17 +161,17 @@ struct SdlBackend::Impl {
     SDL_GetWindowSize(window, &ww, &wh);
     if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) dw = ww, dh = wh;
     window_to_screen(wx, wy, ww, wh, dw, dh, sx, sy);
-    mouse_moved(sx, sy);
+    input::mouse_move(sx, sy);
   }
 
   // ---- events; true when the event was input of some kind
   bool handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        if (!quit_thrown) {
-          quit_thrown = true;
+        if (!quit_requested) {
+          quit_requested = true;
           SDL_HideWindow(window);
-          throw QuitRequest{};
+          input::quit();
         }
         return true;
       case SDL_KEYDOWN: key_down(e.key); return true;
@@ -182,7 +183,7 @@ struct SdlBackend::Impl {
         int b = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
         if (b == 0) return true;
         map_mouse(e.button.x, e.button.y);
-        mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        input::mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
         return true;
       }
       case SDL_WINDOWEVENT:
@@ -202,12 +203,16 @@ struct SdlBackend::Impl {
     }
   }
 
-  // One pump of the window system, then every event it queued.
+  // One pump of the window system, then every event it queued, up to a quit request: what
+  // came before it is delivered with it, what came after is left for later pumps.
   bool pump() {
     SDL_PumpEvents();
     SDL_Event e;
     bool input = false;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) input |= handle(e);
+    const bool quitting = quit_requested;
+    while ((quitting || !quit_requested) &&
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      input |= handle(e);
     text_claimed = false;  // a key's own text comes in the same pump
     return input;
   }
@@ -217,7 +222,9 @@ struct SdlBackend::Impl {
     SDL_Event e;
     bool input = false;
     if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
+    const bool quitting = quit_requested;
     input = handle(e);
+    if (quit_requested && !quitting) return true;  // the rest waits, as in a pump
     return pump() || input;  // and whatever came with it
   }
 
@@ -426,7 +433,7 @@ void SdlBackend::poll() { impl_->service(true); }
 
 void SdlBackend::wait_input() {
   Impl& s = *impl_;
-  if (s.quit_thrown) return;
+  if (s.quit_requested) return;
   s.service(false);
   uint64_t now = s.now_ns();
   uint64_t wait = 100 * MS;
@@ -440,14 +447,14 @@ void SdlBackend::wait_input() {
 
 void SdlBackend::delay(uint32_t ms) {
   Impl& s = *impl_;
-  if (s.quit_thrown) return;  // the window is closing: the exit sequence need not wait
+  if (s.quit_requested) return;  // the window is closing: the exit sequence need not wait
   const uint64_t ns = uint64_t{ms} * MS;
   s.sleep_until(s.now_ns() + (s.fast ? ns / Impl::FAST_FACTOR : ns));
 }
 
 void SdlBackend::retrace() {
   Impl& s = *impl_;
-  if (s.quit_thrown) return;
+  if (s.quit_requested) return;
   uint64_t entered = s.now_ns();
   // The next frame after the last present or the last retrace, whichever came later: a
   // retrace with nothing new to show still waits its frame.
@@ -472,6 +479,15 @@ void SdlBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs
   m = static_cast<uint16_t>(tm.tm_min);
   s = static_cast<uint16_t>(tm.tm_sec);
   hs = static_cast<uint16_t>(ms / 10);
+}
+
+// The game's seed comes from the machine's clocks, as a DOS program seeded from the time.
+uint32_t SdlBackend::seed() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
+  return day ^ static_cast<uint32_t>(impl_->now_ns() / MS * 2654435761u);
 }
 
 void SdlBackend::sound(uint16_t hz) {

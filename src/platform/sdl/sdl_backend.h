@@ -29,6 +29,7 @@ public:
   void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
   void sound(uint16_t hz) override;
   void nosound() override;
+  uint32_t seed() override;
   void text_mode() override;
 
   // Presents the screen now, whatever changed (benchmarks, tests).

@@ -1,0 +1,65 @@
+// backend.h -- the seam between the platform services and the machine under them: the SDL
+// window or the headless test harness. Only the platform layer and its backends see it.
+#pragma once
+#include <cstdint>
+#include "session.h"
+
+namespace rf {
+
+// Every call that can let something in from outside (the delivery points poll, wait_input,
+// delay and retrace, and the clock reads ticks_ms and time_of_day) hands the events that came
+// to the input sink (input.h), the same rule in every backend; the sink alone writes the key
+// ring and the mouse state. A backend never throws QuitRequest itself: it tells the sink,
+// and the service that called it throws once the call has returned.
+class Backend {
+public:
+  virtual ~Backend() = default;
+  // Called by every input poll (KEYPRESSED, the mouse queries, READKEY's wait): takes in
+  // pending events, presents if due, keeps busy loops cheap.
+  virtual void poll() = 0;
+  // Blocks until input may have arrived or a short while has passed (READKEY, MOUSEKEYWORD).
+  virtual void wait_input() = 0;
+  // Waits ms milliseconds, servicing while it waits.
+  virtual void delay(uint32_t ms) = 0;
+  // One present of the screen as it is now, like waiting for the vertical retrace.
+  virtual void retrace() = 0;
+  // Milliseconds on a monotonic clock; takes in input like a poll.
+  virtual uint64_t ticks_ms() = 0;
+  // Time of day; takes in input like a poll.
+  virtual void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) = 0;
+  virtual void sound(uint16_t hz) = 0;  // only called for hz > 18
+  virtual void nosound() = 0;
+  // Whether a mouse is there: an answer from outside, asked when the mouse is initialised.
+  virtual bool has_mouse() { return true; }
+  // The seed of the game's random source, asked once when the game seeds it.
+  virtual uint32_t seed() = 0;
+  // Graphics mode is left: the window may close or stay; nothing is drawn after it.
+  virtual void text_mode() {}
+};
+
+// A backend that hands every call to another: watchers and spies override what they look at.
+class RelayBackend : public Backend {
+public:
+  explicit RelayBackend(Backend& inner) : inner_(inner) {}
+  void poll() override { inner_.poll(); }
+  void wait_input() override { inner_.wait_input(); }
+  void delay(uint32_t ms) override { inner_.delay(ms); }
+  void retrace() override { inner_.retrace(); }
+  uint64_t ticks_ms() override { return inner_.ticks_ms(); }
+  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override {
+    inner_.time_of_day(h, m, s, hs);
+  }
+  void sound(uint16_t hz) override { inner_.sound(hz); }
+  void nosound() override { inner_.nosound(); }
+  bool has_mouse() override { return inner_.has_mouse(); }
+  uint32_t seed() override { return inner_.seed(); }
+  void text_mode() override { inner_.text_mode(); }
+
+protected:
+  Backend& inner_;
+};
+
+void set_backend(Backend* b);
+Backend& backend();
+
+}  // namespace rf
