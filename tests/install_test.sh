@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR -- installs the build into a temporary prefix, checks what lands
+# install_test.sh BUILD_DIR VERSION -- installs the build into a temporary prefix, checks what lands
 # where, and starts the installed game from a folder without data files, then from one whose
 # own data.dat must win.
 set -uo pipefail
 build=$1
+version=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail=0
@@ -13,9 +14,10 @@ check() {  # check WHAT CONDITION...
 }
 
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; exit 1; }
-for f in bin/ridgefire-script share/ridgefire/data.dat share/ridgefire/pix.dat \
+for f in bin/ridgefire-script bin/ridgefire-tournament share/ridgefire/data.dat share/ridgefire/pix.dat \
          share/ridgefire/intro.dat share/applications/ridgefire.desktop \
-         share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6; do
+         share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6 \
+         share/man/man6/ridgefire-script.6 share/man/man6/ridgefire-tournament.6; do
   check "$f installed" [ -s "$prefix/$f" ]
 done
 if grep -q '^RF_WITH_SDL:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -28,10 +30,16 @@ check "the desktop entry starts ridgefire with its icon" \
 if command -v desktop-file-validate >/dev/null; then
   check "desktop-file-validate accepts the entry" desktop-file-validate "$prefix/share/applications/ridgefire.desktop"
 fi
-if command -v man >/dev/null; then
-  check "the manual page formats without warnings" \
-    bash -c "! man --warnings -l '$prefix/share/man/man6/ridgefire.6' 2>&1 >/dev/null | grep -q ."
-fi
+for page in "$prefix"/share/man/man6/*.6; do
+  if command -v man >/dev/null; then
+    check "$(basename "$page") formats without warnings" \
+      bash -c "! man --warnings -l '$page' 2>&1 >/dev/null | grep -q ."
+  fi
+  check "$(basename "$page") carries the version $version" grep -q "^\\.TH .* \"RIDGEFIRE $version\"" "$page"
+  check "$(basename "$page") has nothing left to fill in" bash -c "! grep -q @ '$page'"
+done
+check "the installed programs say the version" \
+  [ "$("$prefix/bin/ridgefire-script" --version)" = "ridgefire-script $version" ]
 
 # Started from an empty folder, the installed game finds its installed data: the settings
 # screen comes up and the run ends idle with code 0.

@@ -2,6 +2,8 @@
 # Sourced, not run. rf_setup DIR [cmake options...] leaves a configured tree in DIR.
 
 RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev"
+# What cpack -G DEB needs to make the Debian package (the suite makes one).
+RF_PACKAGING="dpkg-dev file"
 
 rf_install_packages() {
   local missing=() p

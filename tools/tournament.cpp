@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "datadir.h"
 #include "dos.h"
 #include "league.h"
@@ -39,14 +40,24 @@ struct Result {
   uint64_t play_ms;
 };
 
-void usage() {
-  std::fprintf(stderr,
-               "usage: ridgefire-tournament [--games N] [--seed N] [--jobs N] [--wind 1|2|3]\n"
-               "                            [--matches N] [--verbose] [--dir DATADIR]\n"
-               "Plays every pair of computer levels, each level once as tank 1 and once as\n"
-               "tank 2, on the four terrains under the three wall rules, N games a match\n"
-               "(default 5), and prints the league table. --matches plays only the first N.\n");
-}
+const rf::ProgramOptions OPTIONS{
+    "ridgefire-tournament",
+    "usage: ridgefire-tournament [--games N] [--seed N] [--jobs N] [--wind 1|2|3]\n"
+    "                            [--matches N] [--verbose] [--dir DATADIR]\n"
+    "       ridgefire-tournament -h | --help | -V | --version\n"
+    "Plays every pair of computer levels, each level once as tank 1 and once as\n"
+    "tank 2, on the four terrains under the three wall rules, and prints the league table.\n"
+    "  --games N      games a match, 1..255 (default 5)\n"
+    "  --seed N       the first match's seed; the others count on from it (default 1)\n"
+    "  --jobs N       matches played at once (default: one for every core)\n"
+    "  --wind 1|2|3   wind off, on, or random every turn (default 1)\n"
+    "  --matches N    play only the first N matches\n"
+    "  --verbose      each match's outcome on stderr as it ends\n"
+    "  --dir DATADIR  read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
+    "                 the game looks for them)\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n",
+    {"--games", "--seed", "--jobs", "--wind", "--matches", "--dir"}, {"--verbose"}};
 
 std::vector<Result> play(const std::vector<Fixture>& fixtures, const std::string& dir,
                          size_t first, size_t step) {
@@ -75,23 +86,20 @@ int main(int argc, char** argv) {
   std::string dir;
   bool dir_given = false;
   size_t limit = 0;
+  if (const int code = rf::check_command_line(argc, argv, OPTIONS); code >= 0) return code;
+  // Every option is known and every valued one has its value.
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--games" && v) games = std::atoi(argv[++i]);
-    else if (a == "--seed" && v) seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--jobs" && v) jobs = std::atoi(argv[++i]);
-    else if (a == "--wind" && v) wind = std::atoi(argv[++i]);
-    else if (a == "--dir" && v) dir = argv[++i], dir_given = true;
+    if (a == "--games") games = std::atoi(argv[++i]);
+    else if (a == "--seed") seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--jobs") jobs = std::atoi(argv[++i]);
+    else if (a == "--wind") wind = std::atoi(argv[++i]);
+    else if (a == "--dir") dir = argv[++i], dir_given = true;
     else if (a == "--verbose") verbose = true;
-    else if (a == "--matches" && v) limit = std::strtoul(argv[++i], nullptr, 10);
-    else {
-      usage();
-      return a == "--help" || a == "-h" ? 0 : 2;
-    }
+    else if (a == "--matches") limit = std::strtoul(argv[++i], nullptr, 10);
   }
   if (games < 1 || games > 255 || jobs < 1 || wind < 1 || wind > 3) {
-    usage();
+    std::fputs(OPTIONS.usage, stderr);
     return 2;
   }
   if (!dir_given) dir = rf::find_data_dir();

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# command_line_test.sh BUILD_DIR VERSION -- every program's help, version and refusals:
+# exit codes, what goes to stdout and stderr, and that no game starts. Without a display
+# and with SDL's offscreen driver asked for, a game that did start would sit in a window
+# nobody sees until the timeout ends it.
+set -uo pipefail
+build=$1
+version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+# run PROGRAM ARGS...: sets code, out and err.
+run() {
+  local program=$1; shift
+  (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+     timeout 30 "$build/$program" "$@" >"$tmp/out" 2>"$tmp/err")
+  code=$?
+  out=$(cat "$tmp/out")
+  err=$(cat "$tmp/err")
+}
+# expect WHAT CONDITION...
+expect() {
+  local what=$1; shift
+  if ! "$@"; then
+    echo "FAILED: $what"
+    echo "  exit $code; stdout: ${out:0:300}"
+    echo "  stderr: ${err:0:300}"
+    fail=1
+  fi
+}
+
+programs=(ridgefire-script ridgefire-tournament)
+[ -x "$build/ridgefire" ] && programs=(ridgefire "${programs[@]}")
+
+for p in "${programs[@]}"; do
+  for a in -h --help; do
+    run "$p" "$a"
+    expect "$p $a: exit 0, nothing on stderr" [ "$code" = 0 -a -z "$err" ]
+    expect "$p $a: the usage on stdout, with the help and the version" \
+      bash -c '[[ $1 == "usage: $2 "* && $1 == *--help* && $1 == *--version* ]]' - "$out" "$p"
+  done
+  for a in -V --version; do
+    run "$p" "$a"
+    expect "$p $a: one line '$p $version', exit 0" [ "$code" = 0 -a "$out" = "$p $version" -a -z "$err" ]
+  done
+  for a in --frobnicate -x --Help --help=yes; do
+    run "$p" "$a"
+    expect "$p $a: refused with exit 2, nothing on stdout" [ "$code" = 2 -a -z "$out" ]
+    expect "$p $a: stderr names the option and gives the usage" \
+      grep -qF -- "unknown option $a" <<<"$err"
+    expect "$p $a: the usage on stderr" grep -q "^usage: $p " <<<"$err"
+  done
+  # The first word that decides wins: a refusal before the help is still a refusal.
+  run "$p" --frobnicate --help
+  expect "$p --frobnicate --help: refused" [ "$code" = 2 -a -z "$out" ]
+done
+
+# The other refusals: arguments where none are taken, a valued option at the end, and an
+# option's value that only looks like an option.
+while IFS='|' read -r p args says; do
+  [ -x "$build/$p" ] || continue
+  read -ra argv <<<"$args"
+  run "$p" "${argv[@]}"
+  expect "$p $args: refused with exit 2" [ "$code" = 2 -a -z "$out" ]
+  expect "$p $args: stderr says '$says'" grep -qF -- "$says" <<<"$err"
+done <<'CASES'
+ridgefire|play|unexpected argument play
+ridgefire-tournament|extra|unexpected argument extra
+ridgefire-tournament|--games|a value is missing after --games
+ridgefire-tournament|--wind 4|usage: ridgefire-tournament
+ridgefire-script|--max-time|a value is missing after --max-time
+ridgefire-script|--dir --help|usage: ridgefire-script
+CASES
+
+# A refused script run ends its stderr as every run does.
+run ridgefire-script --frobnicate
+expect "ridgefire-script's refusal ends with its virtual time" [ "${err##*$'\n'}" = "virtual time: 0.000 s" ]
+
+# The options the programs had keep working: a script run with each of them, and two short
+# matches with every tournament option.
+printf 'wait 100\nstate s.json\n' >"$tmp/s.txt"
+run ridgefire-script --seed 7 --dir "$build" --max-time 1 s.txt
+expect "ridgefire-script --seed --dir --max-time: a run to the time limit" \
+  [ "$code" = 3 -a -s "$tmp/s.json" ]
+run ridgefire-tournament --games 1 --matches 2 --jobs 2 --seed 3 --wind 2 --verbose --dir "$build"
+expect "ridgefire-tournament with every option: two matches of one game" \
+  [ "$code" = 0 -a "$(grep -c '^seed [34]: ' <<<"$err")" = 2 ]
+expect "and their league table" grep -q '^2 matches, 2 games .*seeds 3\.\.4' <<<"$(tr '\n' ' ' <<<"$out")"
+[ $fail = 0 ] && echo "ok: the command lines of ${programs[*]}"
+exit $fail
