@@ -197,7 +197,8 @@ TEST_F(InitTest, MissingDataFileStopsWhileTheScreenSaysSo) {
     FAIL() << "no stop";
   } catch (const Stopped& s) {
     EXPECT_EQ(s.code, rf::EXIT_FILE_NOT_FOUND);
-    EXPECT_EQ(s.message.rfind("data.dat: not found", 0), 0u) << s.message;
+    // A data directory that was named is the one place looked in.
+    EXPECT_EQ(s.message, "data.dat: not found in " + dir.string());
   }
   // The screen holds "Initialising data..." in the default text style, and nothing else.
   const std::vector<uint8_t> at_stop(rf::framebuffer(), rf::framebuffer() + 640 * 480);
