@@ -3,7 +3,9 @@
 #include "archive.h"
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <set>
+#include "data_reader.h"
+#include "datadir.h"
 #include "dos.h"
 #include "graph.h"
 
@@ -30,24 +32,11 @@ constexpr uint16_t MAX_HEADER_VALUE = 32767;
 // message naming the file and the record.
 class PictureFile {
 public:
-  PictureFile(const std::string& name) : name_(name) {
-    const std::string path = rf::data_path(name);
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-      fail(rf::EXIT_ACCESS_DENIED, "cannot be opened: it is a folder");
-    f_ = std::fopen(path.c_str(), "rb");
-    if (!f_) fail(rf::EXIT_ACCESS_DENIED, "cannot be opened");
-    if (std::fseek(f_, 0, SEEK_END) != 0 || (size_ = std::ftell(f_)) < 0 ||
-        std::fseek(f_, 0, SEEK_SET) != 0) {
-      std::fclose(f_);  // the destructor does not run for an object never finished
-      fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
-    }
+  PictureFile(const std::string& name) : name_(name), file_(rf::data_path(name)) {
+    if (!file_.fault().empty()) fail(rf::EXIT_ACCESS_DENIED, file_.fault());
   }
-  ~PictureFile() { std::fclose(f_); }
-  PictureFile(const PictureFile&) = delete;
-  PictureFile& operator=(const PictureFile&) = delete;
 
-  long size() const { return size_; }
+  long size() const { return file_.size(); }
 
   // The length of the record that starts at pos, from its header (width - 1, height - 1).
   // Reaching the end of the file here means it holds only `record` records, fewer than the
@@ -55,7 +44,7 @@ public:
   long record_length(long pos, int record, int asked) {
     uint8_t h[4];
     const long got = read_at(pos, h, 4);
-    if (got == 0 && size_ == 0) fail(rf::EXIT_READ_FAULT, "the file is empty");
+    if (got == 0 && file_.size() == 0) fail(rf::EXIT_READ_FAULT, "the file is empty");
     if (got == 0)
       fail(rf::EXIT_READ_FAULT, "record " + std::to_string(asked) +
                                     " asked for, but the file holds only " +
@@ -92,16 +81,14 @@ public:
 
   // Stops when the record of that length starting at pos does not end inside the file.
   void check_complete(long pos, long length, int record) {
-    if (pos + length > size_) cut_short(record, size_ - pos, length);
+    if (pos + length > file_.size()) cut_short(record, file_.size() - pos, length);
   }
 
 private:
   long read_at(long pos, uint8_t* to, long n) {
-    if (pos >= size_) return 0;
-    if (std::fseek(f_, pos, SEEK_SET) != 0) fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
-    const size_t got = std::fread(to, 1, static_cast<size_t>(n), f_);
-    if (std::ferror(f_)) fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
-    return static_cast<long>(got);
+    const long got = file_.read_at(pos, to, n);
+    if (got < 0) fail(rf::EXIT_ACCESS_DENIED, "cannot be read");
+    return got;
   }
 
   [[noreturn]] void cut_short(int record, long got, long length) {
@@ -115,24 +102,33 @@ private:
   }
 
   std::string name_;
-  std::FILE* f_ = nullptr;
-  long size_ = 0;
+  rf::DataReader file_;
 };
 
-// Stands in for a picture whose file is missing: a 2 x 2 patch of whatever is on the screen.
+// Stands in for a picture that is not there: a 2 x 2 patch of whatever is on the screen.
 IMAGEPTR placeholder() { return GET_IMAGE(1, 1, 2, 2); }
+
+// The pictures of a missing file are all placeholders; the first one of them says so, and
+// where the file was looked for.
+IMAGEPTR missing_file(const std::string& name) {
+  static std::set<std::string> told;  // the paths already named
+  if (told.insert(rf::data_path(name)).second)
+    std::fprintf(stderr, "ridgefire: %s: not found in %s; playing on without its pictures\n",
+                 name.c_str(), rf::data_dir_text().c_str());
+  return placeholder();
+}
 }  // namespace
 
 bool FILE_EXISTS(const std::string& FILENAME) { return rf::file_found(rf::data_path(FILENAME)); }
 
 IMAGEPTR RETRIEVE_IMAGE(const std::string& ITS_NAME) {
-  if (!FILE_EXISTS(ITS_NAME)) return placeholder();
+  if (!FILE_EXISTS(ITS_NAME)) return missing_file(ITS_NAME);
   PictureFile file(ITS_NAME);
   return file.read_record(0, file.record_length(0, 0, 0), 0);
 }
 
 IMAGEPTR RETRIEVE_NEXT_IMAGE(const std::string& ITS_NAME, uint8_t NUM) {
-  if (!FILE_EXISTS(ITS_NAME)) return placeholder();
+  if (!FILE_EXISTS(ITS_NAME)) return missing_file(ITS_NAME);
   PictureFile file(ITS_NAME);
   long pos = 0;
   for (int record = 0; record < NUM; ++record) {

@@ -22,7 +22,7 @@ std::string read_data_line(std::istream& in) {
 int64_t number_line_value(const std::string& line) {
   constexpr int64_t CAP = int64_t{1} << 40;  // far beyond every field, far from overflow
   size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  while (i < line.size() && line[i] == ' ') ++i;
   bool negative = false;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
   int base = 10;

@@ -35,8 +35,8 @@ struct DataFault {
 std::string read_data_line(std::istream& in);
 
 // The value of a number line: optional leading blanks, an optional sign, then decimal
-// digits or "$" and hexadecimal digits. Anything else (a trailing blank, a word, nothing)
-// is 0. Values too large for any field come back as a large value of the same sign.
+// digits or "$" and hexadecimal digits. Anything else (a tab, a trailing blank, a word,
+// nothing) is 0. Values too large for any field come back as a large value of the same sign.
 int64_t number_line_value(const std::string& line);
 
 // Reads the whole file into `out`; a line outside the limits gives its fault instead. The

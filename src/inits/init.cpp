@@ -1,10 +1,11 @@
 // init.cpp -- start-up: the graphics screen, the shared pictures, the catalogue and pictures
 // from the data files, the starting values of the settings and tanks, the settings screens.
 #include "init.h"
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include "archive.h"
 #include "crt.h"
+#include "data_reader.h"
+#include "datadir.h"
 #include "datafile.h"
 #include "dos.h"
 #include "draw.h"
@@ -58,17 +59,14 @@ void INIT() {
 
 void INIT_WEAPONS() {
   const std::string name = "data.dat";
-  const std::string path = rf::data_path(name);
   // Without its catalogue the game cannot start: a missing file and one that cannot be read
   // both end it with the run-time's "file not found", 2.
   if (!FILE_EXISTS(name))
     rf::stop_program(rf::EXIT_FILE_NOT_FOUND,
-                     name + ": not found (the game reads it from its data directory)");
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be opened: it is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be opened");
+                     name + ": not found in " + rf::data_dir_places_text());
+  rf::DataReader file(rf::data_path(name));
+  if (!file.fault().empty()) rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": " + file.fault());
+  std::istream in(&file);
   rf::DataFile data;
   const auto fault = rf::read_data_file(in, data);
   if (in.bad()) rf::stop_program(rf::EXIT_FILE_NOT_FOUND, name + ": cannot be read");

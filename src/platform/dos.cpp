@@ -4,7 +4,7 @@
 #include "outside.h"
 
 namespace {
-std::string data_dir;  // empty: the current directory
+std::string data_dir_;  // empty: the current directory
 }
 
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
@@ -13,12 +13,13 @@ void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundr
 
 namespace rf {
 std::string data_path(const std::string& name) {
-  if (data_dir.empty() || (!name.empty() && name[0] == '/')) return name;
-  if (data_dir.back() == '/') return data_dir + name;
-  return data_dir + "/" + name;
+  if (data_dir_.empty() || (!name.empty() && name[0] == '/')) return name;
+  if (data_dir_.back() == '/') return data_dir_ + name;
+  return data_dir_ + "/" + name;
 }
 
-void set_data_dir(const std::string& dir) { data_dir = dir; }
+void set_data_dir(const std::string& dir) { data_dir_ = dir; }
+const std::string& data_dir() { return data_dir_; }
 
 // The game asks for any kind of entry (read-only, hidden, system, folder), so this does not
 // look at permissions or kind; lstat also counts a link whose target is gone.

@@ -18,6 +18,8 @@ void reset_random();
 // the runner names another) joined with name.
 std::string data_path(const std::string& name);
 void set_data_dir(const std::string& dir);
+// The data directory as set: empty for the current directory.
+const std::string& data_dir();
 // True when a directory entry of that name exists (any kind: read-only, hidden, a folder).
 bool file_found(const std::string& path);
 }  // namespace rf

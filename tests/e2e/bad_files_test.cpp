@@ -1,13 +1,16 @@
 // bad_files_test.cpp -- the whole program over broken data files: data.dat, pix.dat and
 // intro.dat missing, empty, cut at every record boundary and inside records, with headers
-// out of range or records longer than the file, and folders of those names. Each run either
-// plays on with placeholder pictures or stops with a message naming the file and a non-zero
-// exit code; none crashes.
+// out of range or records longer than the file, and folders, pipes, devices and sockets of
+// those names. Each run either plays on with placeholder pictures or stops with a message
+// naming the file and a non-zero exit code; none crashes, and none hangs.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,7 +51,9 @@ struct Case {
   std::string file;                      // the one file that is broken
   std::function<void(const fs::path&)> make;  // writes it (or not) into the data folder
   int code;                              // 0: the game runs and ends by the idle end
-  std::string says;                      // the stop's message on standard error
+  // The stop's message on standard error, or the one warning of a run that plays on;
+  // "{dir}" stands for the case's data folder.
+  std::string says;
 };
 
 struct Outcome {
@@ -56,6 +61,34 @@ struct Outcome {
   bool exited = false;
   std::string out, err;
 };
+
+// Every run is bounded in real time, so one that hangs fails instead of holding up the
+// suite; the game's own runs here take well under a second.
+Outcome run(const fs::path& dir, const std::string& runner, const std::string& args) {
+  const std::string cmd = "cd '" + dir.string() + "' && timeout -k 5 60 '" + runner + "' " +
+                          args + " >out.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  Outcome o;
+  o.exited = WIFEXITED(status);
+  o.code = o.exited ? WEXITSTATUS(status) : -1;
+  o.out = slurp(dir / "out.txt");
+  o.err = slurp(dir / "err.txt");
+  return o;
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  const size_t at = text.find(what);
+  return at == std::string::npos ? text : text.replace(at, what.size(), by);
+}
+
+// The lines of the game's own messages ("ridgefire: ...") on standard error.
+std::vector<std::string> game_messages(const std::string& err) {
+  std::vector<std::string> lines;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("ridgefire: ", 0) == 0) lines.push_back(line);
+  return lines;
+}
 
 class BadFiles : public ::testing::Test {
 protected:
@@ -83,14 +116,7 @@ protected:
         fs::remove(dir / cases[i].file);
         cases[i].make(dir / cases[i].file);
         put(dir / "run.txt", "wait 200\n");
-        const std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER
-                                "' --dir . --max-time 600 run.txt >out.txt 2>err.txt";
-        const int status = std::system(cmd.c_str());
-        Outcome& o = outcomes[i];
-        o.exited = WIFEXITED(status);
-        o.code = o.exited ? WEXITSTATUS(status) : -1;
-        o.out = slurp(dir / "out.txt");
-        o.err = slurp(dir / "err.txt");
+        outcomes[i] = run(dir, RF_SCRIPT_RUNNER, "--dir . --max-time 600 run.txt");
       }
     };
     std::vector<std::thread> pool;
@@ -110,11 +136,16 @@ protected:
       EXPECT_EQ(o.code, c.code) << o.err;
       EXPECT_EQ(o.err.find("Sanitizer"), std::string::npos) << o.err;
       EXPECT_EQ(o.err.find("runtime error"), std::string::npos) << o.err;
+      const std::string says = replaced(c.says, "{dir}", (root / std::to_string(i)).string());
+      const std::vector<std::string> messages = game_messages(o.err);
       if (c.code == 0) {
         EXPECT_EQ(o.out.substr(0, o.out.find('\n')), "RIDGEFIRE ver. 1.3");
         EXPECT_NE(o.err.find("waited 60 s"), std::string::npos) << o.err;
+        EXPECT_EQ(messages, says.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"ridgefire: " + says});
       } else {
-        EXPECT_NE(o.err.find("ridgefire: " + c.says), std::string::npos) << o.err;
+        ASSERT_EQ(messages.size(), 1u) << o.err;
+        EXPECT_EQ(messages[0].rfind("ridgefire: " + says, 0), 0u) << o.err;
         EXPECT_EQ(o.out, "");  // a stop prints no closing text
       }
     }
@@ -127,6 +158,31 @@ protected:
   static std::function<void(const fs::path&)> folder() {
     return [](const fs::path& p) { fs::create_directory(p); };
   }
+  // Names that are not files: nobody writes to the pipe, the device never ends.
+  static std::function<void(const fs::path&)> pipe() {
+    return [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); };
+  }
+  static std::function<void(const fs::path&)> endless() {
+    return [](const fs::path& p) { fs::create_symlink("/dev/zero", p); };
+  }
+  static std::function<void(const fs::path&)> socket() {
+    return [](const fs::path& p) {
+      const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strncpy(addr.sun_path, p.c_str(), sizeof addr.sun_path - 1);
+      ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      ::close(s);  // the socket's name stays behind
+    };
+  }
+  // The cases of a name that is no regular file, refused with the code of one that cannot
+  // be read.
+  static std::vector<Case> not_files(const std::string& file, int code) {
+    return {{"a named pipe", file, pipe(), code, file + ": not a regular file: it is a named pipe"},
+            {"a link to /dev/zero", file, endless(), code,
+             file + ": not a regular file: it is a device"},
+            {"a socket", file, socket(), code, file + ": not a regular file: it is a socket"}};
+  }
 };
 
 // A picture file with the first header of record r changed to width w and height h (minus 1).
@@ -138,7 +194,7 @@ Bytes with_header(Bytes file, size_t at, uint16_t w, uint16_t h) {
 
 TEST_F(BadFiles, TheCatalogue) {
   std::vector<Case> cases = {
-      {"missing", "data.dat", missing(), 2, "data.dat: not found"},
+      {"missing", "data.dat", missing(), 2, "data.dat: not found in {dir}"},
       {"empty", "data.dat", bytes(""), 201, "data.dat line 2: the number of weapons 0"},
       {"a folder", "data.dat", folder(), 2, "data.dat: cannot be opened: it is a folder"},
       {"no weapons", "data.dat", bytes("RIDGEFIRE\n0\n0\nNothing\n0\n0\n"), 201,
@@ -147,6 +203,7 @@ TEST_F(BadFiles, TheCatalogue) {
        bytes("RIDGEFIRE\n1\n0\nNothing\n0\n0\nPip\n40000\n1\n"), 201,
        "data.dat line 8: the price of entry 1 40000 is outside -32768..32767"},
   };
+  for (const Case& c : not_files("data.dat", 2)) cases.push_back(c);
   // Cut after every line and in the middle of every line: lines that are not there read as
   // empty, so a catalogue that still has its weapon count plays on with blank entries.
   std::vector<size_t> ends;
@@ -159,7 +216,7 @@ TEST_F(BadFiles, TheCatalogue) {
       const bool has_count = cut > ends[0];  // line 2 with at least its first digit
       cases.push_back({"cut at byte " + std::to_string(cut) + " (line " + std::to_string(line) + ")",
                        "data.dat", bytes(data.substr(0, cut)), has_count ? 0 : 201,
-                       "data.dat line 2"});
+                       has_count ? "" : "data.dat line 2"});
     }
     start = end;
   }
@@ -171,7 +228,8 @@ TEST_F(BadFiles, ThePictureArchive) {
   const size_t records = at.size() - 1, mask = records - 1;  // the mask is the last record
   ASSERT_EQ(records, 44u);  // 26 catalogue entries and 18 pictures after them
   std::vector<Case> cases = {
-      {"missing: placeholders", "pix.dat", missing(), 0, ""},
+      {"missing: placeholders", "pix.dat", missing(), 0,
+       "pix.dat: not found in {dir}; playing on without its pictures"},
       {"empty", "pix.dat", bytes(""), 100, "pix.dat: the file is empty"},
       {"a folder", "pix.dat", folder(), 5, "pix.dat: cannot be opened: it is a folder"},
       {"a header above 32767", "pix.dat", bytes(with_header(pix, at[5], 40000, 15)), 201,
@@ -179,6 +237,7 @@ TEST_F(BadFiles, ThePictureArchive) {
       {"a record claiming more than the file holds", "pix.dat",
        bytes(with_header(pix, at[mask], 200, 200)), 100, "pix.dat: record 43 is cut short"},
   };
+  for (const Case& c : not_files("pix.dat", 5)) cases.push_back(c);
   // Start-up reads records 0..36 and the mask; the walking frames between are walked over.
   // The record one past the last is a placeholder: the stop comes at the next one read.
   for (size_t k = 1; k <= records; ++k) {
@@ -201,8 +260,9 @@ TEST_F(BadFiles, ThePictureArchive) {
 TEST_F(BadFiles, TheTitlePicture) {
   const size_t length = record_starts(intro)[1];
   ASSERT_EQ(length, intro.size());
-  check({
-      {"missing: a placeholder", "intro.dat", missing(), 0, ""},
+  std::vector<Case> cases = {
+      {"missing: a placeholder", "intro.dat", missing(), 0,
+       "intro.dat: not found in {dir}; playing on without its pictures"},
       {"empty", "intro.dat", bytes(""), 100, "intro.dat: the file is empty"},
       {"a folder", "intro.dat", folder(), 5, "intro.dat: cannot be opened: it is a folder"},
       {"a header cut short", "intro.dat", bytes(intro.substr(0, 3)), 100,
@@ -216,7 +276,36 @@ TEST_F(BadFiles, TheTitlePicture) {
       {"a record claiming more than the file holds", "intro.dat",
        bytes(with_header(intro, 0, 400, 300)), 100, "intro.dat: record 0 is cut short"},
       {"a second record after the first: ignored", "intro.dat", bytes(intro + intro), 0, ""},
-  });
+  };
+  for (const Case& c : not_files("intro.dat", 5)) cases.push_back(c);
+  check(cases);
+}
+
+// Without --dir the game looks in the current folder, its own folder, the installed data
+// directory and share/ridgefire beside its bin/, and a missing data.dat names them all in
+// that order. A copy of the runner in a bin/ of its own keeps the build's data out of it.
+TEST_F(BadFiles, AMissingCatalogueNamesEveryPlaceLookedIn) {
+  const fs::path bin = root / "bin", here = root / "elsewhere";
+  fs::create_directories(bin);
+  fs::create_directories(here);
+  fs::copy_file(RF_SCRIPT_RUNNER, bin / "ridgefire-script");
+  put(here / "run.txt", "wait 200\n");
+  const Outcome o = run(here, (bin / "ridgefire-script").string(), "run.txt");
+  if (o.code == 0) GTEST_SKIP() << "this machine has the game installed: " << o.err;
+  EXPECT_EQ(o.code, 2) << o.err;
+  const std::vector<std::string> messages = game_messages(o.err);
+  ASSERT_EQ(messages.size(), 1u) << o.err;
+  const std::string& m = messages[0];
+  const std::string first = "ridgefire: data.dat: not found in the current folder (" +
+                            here.string() + "), " + bin.string() + ", ";
+  const std::string last = " or " + (root / "share/ridgefire").string();
+  EXPECT_EQ(m.rfind(first, 0), 0u) << m;
+  ASSERT_GE(m.size(), first.size() + last.size()) << m;
+  EXPECT_EQ(m.substr(m.size() - last.size()), last) << m;
+  // between them the installed data directory, one folder
+  EXPECT_EQ(m.substr(first.size(), m.size() - first.size() - last.size()).find(", "),
+            std::string::npos)
+      << m;
 }
 
 // Files that exist but cannot be read. The tests usually run as root, who reads every file

@@ -102,14 +102,22 @@ TEST_F(ArchiveTest, RetrieveImageReadsOnlyTheFirstOfManyRecords) {
   DISPOSEIMAGE(p);
 }
 
-TEST_F(ArchiveTest, MissingFileGivesPlaceholdersAndNoStop) {
+// One line for each missing file, however many of its pictures are asked for, naming the
+// folder it was looked for in; the file's pictures are placeholders.
+TEST_F(ArchiveTest, MissingFileGivesPlaceholdersAndOneWarning) {
   EXPECT_FALSE(FILE_EXISTS("pix.dat"));
   mark_screen();
+  ::testing::internal::CaptureStderr();
   for (IMAGEPTR p : {RETRIEVE_IMAGE("intro.dat"), RETRIEVE_NEXT_IMAGE("pix.dat", 0),
-                     RETRIEVE_NEXT_IMAGE("pix.dat", 200)}) {
+                     RETRIEVE_NEXT_IMAGE("pix.dat", 200), RETRIEVE_IMAGE("intro.dat"),
+                     RETRIEVE_NEXT_IMAGE("pix.dat", 3)}) {
     expect_placeholder(p);
     DISPOSEIMAGE(p);
   }
+  const std::string where = dir.string() + "; playing on without its pictures\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ridgefire: intro.dat: not found in " + where + "ridgefire: pix.dat: not found in " +
+                where);
 }
 
 TEST_F(ArchiveTest, FileExistsForAnyKindOfEntry) {
@@ -183,6 +191,21 @@ TEST_F(ArchiveTest, AFolderOfThatNameCannotBeOpened) {
   } catch (const Stopped& s) {
     EXPECT_EQ(s.code, rf::EXIT_ACCESS_DENIED);
     EXPECT_EQ(s.message, "pix.dat: cannot be opened: it is a folder");
+  }
+}
+
+// A device or a socket of the file's name is refused as what it is, before a byte is read.
+TEST_F(ArchiveTest, OnlyARegularFileIsRead) {
+  fs::create_symlink("/dev/zero", dir / "pix.dat");
+  fs::create_symlink("/dev/null", dir / "intro.dat");
+  for (const char* name : {"pix.dat", "intro.dat"}) {
+    try {
+      DISPOSEIMAGE(RETRIEVE_NEXT_IMAGE(name, 0));
+      ADD_FAILURE() << "no stop";
+    } catch (const Stopped& s) {
+      EXPECT_EQ(s.code, rf::EXIT_ACCESS_DENIED);
+      EXPECT_EQ(s.message, std::string(name) + ": not a regular file: it is a device");
+    }
   }
 }
 

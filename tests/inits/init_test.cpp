@@ -69,7 +69,8 @@ TEST(NumberLine, ConvertsAsTheFormatSays) {
   } cases[] = {
       {"  250", 250}, {"250 ", 0},  {"word", 0},    {"$FA", 250}, {"$fa", 250}, {"", 0},
       {"-12", -12},   {"+7", 7},    {" -$10", -16}, {"$", 0},     {"-", 0},     {"12a", 0},
-      {"1 2", 0},     {"$FG", 0},   {"0", 0},       {"007", 7},   {"\t9", 9},
+      {"1 2", 0},     {"$FG", 0},   {"0", 0},       {"007", 7},   {"\t9", 0},
+      {" \t9", 0},    {"\t-$A", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(rf::number_line_value(c.line), c.value) << c.line;
   // Too many digits for any field still reads as a number out of every field's range.
@@ -102,7 +103,7 @@ TEST_F(InitTest, ThreeWeaponsAndTwoOptions) {
         "Nil\n0\n0\n"
         "Alpha\n  250\n5\n"
         "Beta\n250 \n6\n"
-        "Gamma\nword\n7\n"
+        "Gamma\nword\n\t7\n"
         "Delta\n$FA\n8\n"
         "Epsilon\n-40\n");  // the last quantity line is missing
   // Record k of this archive is k + 1 pixels wide, so each picture says where it came from.
@@ -118,7 +119,7 @@ TEST_F(InitTest, ThreeWeaponsAndTwoOptions) {
   EXPECT_EQ(NUMOPTIONS, 2);
   const char* names[] = {"Nil", "Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
   const int prices[] = {0, 250, 0, 0, 250, -40};
-  const int quants[] = {0, 5, 6, 7, 8, 0};
+  const int quants[] = {0, 5, 6, 0, 8, 0};
   for (int i = 0; i <= 5; ++i) {
     EXPECT_EQ(WEAPON[i].IDENT, names[i]);
     EXPECT_EQ(WEAPON[i].PRICE, prices[i]) << i;
@@ -196,7 +197,8 @@ TEST_F(InitTest, MissingDataFileStopsWhileTheScreenSaysSo) {
     FAIL() << "no stop";
   } catch (const Stopped& s) {
     EXPECT_EQ(s.code, rf::EXIT_FILE_NOT_FOUND);
-    EXPECT_EQ(s.message.rfind("data.dat: not found", 0), 0u) << s.message;
+    // A data directory that was named is the one place looked in.
+    EXPECT_EQ(s.message, "data.dat: not found in " + dir.string());
   }
   // The screen holds "Initialising data..." in the default text style, and nothing else.
   const std::vector<uint8_t> at_stop(rf::framebuffer(), rf::framebuffer() + 640 * 480);

@@ -413,6 +413,13 @@ TEST_F(SettingsTest, TheEditorsNameCashAndType) {
        },
        "Tank 3", 0, 0},
       {"empty keeps the cash", 2, [&] { hb.key("Enter"); }, "Tank 3", 700, 0},
+      {"a tab before the number gives 0", 2,
+       [&] {
+         hb.key("Tab");
+         hb.type("25");
+         hb.key("Enter");
+       },
+       "Tank 3", 0, 0},
       {"five digits at most", 2,
        [&] {
          hb.type("1234567");

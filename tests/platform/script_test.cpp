@@ -184,6 +184,8 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
       {"key a\n", {"--seed", "x"}, "--seed"},
       {"key a\n", {"--max-time", "0"}, "--max-time"},
       {"key a\n", {"--frobnicate"}, "--frobnicate"},
+      {"key a\n", {"--dir", RF_BINARY_DIR "/CMakeCache.txt"},
+       "--dir " RF_BINARY_DIR "/CMakeCache.txt: not a folder"},
       {"/", {}, "cannot read /"},  // a folder opens but holds no script
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "datadir.h"
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
@@ -258,6 +259,10 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       seed = static_cast<uint32_t>(v);
     } else if (a == "--dir" && has_value) {
       dir = argv[++i];
+      if (const std::string why = data_dir_fault(dir); !why.empty()) {
+        std::fprintf(stderr, "ridgefire-script: --dir %s: %s\n", dir, why.c_str());
+        return refuse();
+      }
     } else if (a == "--max-time" && has_value) {
       char* end = nullptr;
       errno = 0;
