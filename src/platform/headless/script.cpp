@@ -170,6 +170,39 @@ bool read_file(const char* path, std::string& out) {
   return ok;
 }
 
+// A command as a script line would give it, to name it in a message.
+std::string describe(const ScriptCommand& c) {
+  const auto pixel = [&] { return std::to_string(c.x) + " " + std::to_string(c.y); };
+  const char* button = c.button == 2 ? "right" : "left";
+  switch (c.kind) {
+    case ScriptCommand::key: return "key " + c.text;
+    case ScriptCommand::type: return "type " + c.text;
+    case ScriptCommand::move: return "move " + pixel();
+    case ScriptCommand::down: return std::string("down ") + button;
+    case ScriptCommand::up: return std::string("up ") + button;
+    case ScriptCommand::click: return "click " + pixel() + (c.button == 2 ? " right" : "");
+    case ScriptCommand::wait: return "wait " + std::to_string(c.ms);
+    case ScriptCommand::screenshot: return "screenshot " + c.text;
+    case ScriptCommand::state: return "state " + c.text;
+  }
+  return {};
+}
+
+// ", N script actions not taken effect, the first at FILE:LINE: COMMAND" for a run that
+// ended early, so a stalled script shows where it stalled; empty when nothing is left.
+std::string left_over(const HeadlessBackend& hb, const char* script,
+                      const std::vector<ScriptCommand>& commands) {
+  const size_t n = hb.pending();
+  if (!n) return {};
+  std::string out = " with " + std::to_string(n) + " script action" + (n == 1 ? "" : "s") +
+                    " not taken effect, the first at " + script + ":";
+  const int line = hb.first_pending_label();
+  out += std::to_string(line);
+  for (const ScriptCommand& c : commands)
+    if (c.line == line) return out + ": " + describe(c);
+  return out;
+}
+
 void usage(std::FILE* to) {
   std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
 }
@@ -178,13 +211,19 @@ void usage(std::FILE* to) {
 
 ScriptParse parse_script(std::string_view text) {
   ScriptParse out;
+  // A byte-order mark, as some editors put at the start of a UTF-8 file, is no command.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int number = 0;
   while (!text.empty() || number == 0) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    // Lines end in LF, CR LF or a lone CR, whatever system wrote the script.
+    const size_t eol = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, eol);
+    size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    if (eol != std::string_view::npos && text[eol] == '\r' && next < text.size() &&
+        text[next] == '\n')
+      ++next;
+    text.remove_prefix(next);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) {
       out.error_line = number;
       out.error = "a NUL byte";
@@ -209,6 +248,7 @@ ScriptParse parse_script(std::string_view text) {
 void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
                   const std::function<bool(const std::string&)>& write_state) {
   for (const ScriptCommand& c : commands) {
+    hb.set_label(c.line);
     switch (c.kind) {
       case ScriptCommand::key: hb.key(c.text); break;
       case ScriptCommand::type: hb.type(c.text); break;
@@ -320,16 +360,17 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     code = 1;
   }
   std::fflush(stdout);
+  const std::string left = left_over(hb, script, parsed.commands);
   if (hb.run_end() == RunEnd::idle) {
     std::fprintf(stderr, "ridgefire-script: the script is done and the program waited %u s; "
                          "ended it\n", IDLE_END_MS / 1000);
     code = 0;
   } else if (hb.run_end() == RunEnd::time_limit) {
-    std::fprintf(stderr, "ridgefire-script: stopped at the time limit of %g s\n", max_time);
+    std::fprintf(stderr, "ridgefire-script: stopped at the time limit of %g s%s\n", max_time,
+                 left.c_str());
     code = 3;
-  } else if (hb.pending()) {
-    std::fprintf(stderr, "ridgefire-script: the program ended with %zu script actions not taken effect\n",
-                 hb.pending());
+  } else if (!left.empty()) {
+    std::fprintf(stderr, "ridgefire-script: the program ended%s\n", left.c_str());
   }
   running = nullptr;
   print_virtual_time(hb);
