@@ -211,6 +211,7 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
       {"key a\n", {"--max-time", "0"}, "--max-time"},
       {"key a\n", {"--frobnicate"}, "--frobnicate"},
       {"/", {}, "cannot read /"},  // a folder opens but holds no script
+      {"key a\n", {"--out", temp("script.txt") + "/below"}, "cannot make the folder"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.script, c.args, [] { return 0; });
@@ -219,6 +220,28 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("virtual time: 0.000 s\n"), std::string::npos) << r.err;
   }
+}
+
+TEST(ScriptRun, TheOutputFolderTakesRelativeFileNames) {
+  const std::string out = temp("out");
+  std::vector<std::string> files;
+  Outcome r = run("state a.json\nstate sub/b.json\nstate /elsewhere/c.json\nkey q\n",
+                  {"--out", out + "/made"},
+                  [] {
+                    while (READKEY() != 'q') {
+                    }
+                    return 0;
+                  },
+                  [&](const std::string& f) {
+                    files.push_back(f);
+                    return true;
+                  });
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expect = {out + "/made/a.json", out + "/made/sub/b.json",
+                                           "/elsewhere/c.json"};
+  EXPECT_EQ(files, expect);
+  EXPECT_TRUE(std::filesystem::is_directory(out + "/made"));  // made when it was missing
+  std::filesystem::remove_all(out);
 }
 
 TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {

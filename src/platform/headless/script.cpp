@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
@@ -204,7 +205,8 @@ std::string left_over(const HeadlessBackend& hb, const char* script,
 }
 
 void usage(std::FILE* to) {
-  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
+  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S] "
+             "SCRIPT\n", to);
 }
 
 }  // namespace
@@ -246,7 +248,11 @@ ScriptParse parse_script(std::string_view text) {
 }
 
 void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
-                  const std::function<bool(const std::string&)>& write_state) {
+                  const std::function<bool(const std::string&)>& write_state,
+                  const std::string& out_dir) {
+  const auto output = [&](const std::string& file) {
+    return out_dir.empty() ? file : (std::filesystem::path(out_dir) / file).string();
+  };
   for (const ScriptCommand& c : commands) {
     hb.set_label(c.line);
     switch (c.kind) {
@@ -258,10 +264,10 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
       case ScriptCommand::click: hb.click(c.x, c.y, c.button); break;
       case ScriptCommand::wait: hb.wait(c.ms); break;
       case ScriptCommand::screenshot:
-        hb.call([file = c.text] { save_png(file); }, true);
+        hb.call([file = output(c.text)] { save_png(file); }, true);
         break;
       case ScriptCommand::state:
-        hb.call([file = c.text, write_state] {
+        hb.call([file = output(c.text), write_state] {
           if (write_state && !write_state(file))
             std::fprintf(stderr, "ridgefire-script: could not write %s\n", file.c_str());
         }, true);
@@ -273,6 +279,7 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
 int run_script(int argc, const char* const* argv, const ScriptProgram& program) {
   const char* script = nullptr;
   const char* dir = nullptr;
+  const char* out = nullptr;
   // A run refused before it starts took no virtual time; the closing line says so too.
   auto refuse = [] {
     std::fprintf(stderr, "virtual time: 0.000 s\n");
@@ -297,6 +304,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       seed = static_cast<uint32_t>(v);
     } else if (a == "--dir" && has_value) {
       dir = argv[++i];
+    } else if (a == "--out" && has_value) {
+      out = argv[++i];
     } else if (a == "--max-time" && has_value) {
       char* end = nullptr;
       errno = 0;
@@ -332,6 +341,15 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     return refuse();
   }
 
+  if (out) {
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!std::filesystem::is_directory(out, ec)) {
+      std::fprintf(stderr, "ridgefire-script: cannot make the folder %s\n", out);
+      return refuse();
+    }
+  }
+
   HeadlessBackend hb;
   hb.set_idle_end(IDLE_END_MS);
   // At least a millisecond: a limit of 0 would switch the limit off.
@@ -342,7 +360,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   set_data_dir(dir ? dir : "");
   if (seeded) pin_random_seed(seed);
   else unpin_random_seed();
-  queue_script(hb, parsed.commands, program.write_state);
+  queue_script(hb, parsed.commands, program.write_state, out ? out : "");
 
   int code = 0;
   std::fflush(stdout);
