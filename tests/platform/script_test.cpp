@@ -271,30 +271,38 @@ TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {
 TEST(ScriptRun, AReleaseDoesNotWaitBehindAKeyTheProgramCannotTakeYet) {
   std::string typed, seen_by_state;
   int repeats = 0;
+  auto program = [&] {
+    for (;;) {
+      if (MOUSEPRESSED()) {
+        ++repeats;
+        DELAY(25);
+        continue;
+      }
+      if (!KEYPRESSED()) continue;
+      const char c = READKEY();
+      if (c == 'q') return 0;
+      typed += c;
+    }
+  };
+  auto state = [&](const std::string&) {
+    seen_by_state = typed;
+    return true;
+  };
   Outcome r = run("down left\nkey m\nup left\nstate s.json\nkey q\n", {"--max-time", "100"},
-                  [&] {
-                    for (;;) {
-                      if (MOUSEPRESSED()) {
-                        ++repeats;
-                        DELAY(25);
-                        continue;
-                      }
-                      if (!KEYPRESSED()) continue;
-                      const char c = READKEY();
-                      if (c == 'q') return 0;
-                      typed += c;
-                    }
-                  },
-                  [&](const std::string&) {
-                    seen_by_state = typed;
-                    return true;
-                  });
+                  program, state);
   EXPECT_EQ(r.code, 0) << r.err;
   // The release falls due 40 ms after the press, its gap after the key's due time: two
   // passes of 25 ms see the button held.
   EXPECT_EQ(repeats, 2);
   EXPECT_EQ(typed, "m");
   EXPECT_EQ(seen_by_state, "m");
+
+  // With the release last, the run still ends a minute after the key, not at once.
+  typed.clear();
+  r = run("down left\nkey m\nup left\n", {"--max-time", "100"}, program);
+  EXPECT_EQ(typed, "m");
+  EXPECT_NE(r.err.find("waited 60 s"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual time: 60.1"), std::string::npos) << r.err;
 }
 
 // While a key waits for a busy program, a move behind it goes ahead; the press behind them

@@ -46,8 +46,10 @@ void HeadlessBackend::check_end() {
     return;
   }
   if (time_limit_ && now_ >= time_limit_) end_run(RunEnd::time_limit);
+  // The last action may count as taking effect a little ahead (one that went before a key),
+  // so the idle time is counted up to now, never back from it.
   if (idle_end_ && queue_.empty() && run_start_ &&
-      now_ - std::max(*run_start_, base_) >= idle_end_)
+      now_ >= std::max(*run_start_, base_) + idle_end_)
     end_run(RunEnd::idle);
 }
 
