@@ -2,10 +2,10 @@
 // manager would do it; and the X root window asked whether one would.
 #include "sdl_fullscreen.h"
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <vector>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <dlfcn.h>
+#include <vector>
 #endif
 
 namespace rf {
@@ -48,15 +48,16 @@ namespace {
 struct Xlib {
   void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   template <class F>
-  F* get(F*, const char* name) const {
+  F* get(const char* name) const {
     return lib ? reinterpret_cast<F*>(dlsym(lib, name)) : nullptr;
   }
-  decltype(&XInternAtom) intern = get(&XInternAtom, "XInternAtom");
-  decltype(&XGetWindowProperty) property = get(&XGetWindowProperty, "XGetWindowProperty");
-  decltype(&XGetWindowAttributes) attributes = get(&XGetWindowAttributes, "XGetWindowAttributes");
-  decltype(&XFree) free = get(&XFree, "XFree");
-  decltype(&XSetErrorHandler) set_error_handler = get(&XSetErrorHandler, "XSetErrorHandler");
-  decltype(&XSync) sync = get(&XSync, "XSync");
+  // decltype names each function's type without a reference to it, which would need linking
+  decltype(&XInternAtom) intern = get<decltype(XInternAtom)>("XInternAtom");
+  decltype(&XGetWindowProperty) property = get<decltype(XGetWindowProperty)>("XGetWindowProperty");
+  decltype(&XGetWindowAttributes) attributes = get<decltype(XGetWindowAttributes)>("XGetWindowAttributes");
+  decltype(&XFree) free = get<decltype(XFree)>("XFree");
+  decltype(&XSetErrorHandler) set_error_handler = get<decltype(XSetErrorHandler)>("XSetErrorHandler");
+  decltype(&XSync) sync = get<decltype(XSync)>("XSync");
   Xlib() = default;
   Xlib(const Xlib&) = delete;
   Xlib& operator=(const Xlib&) = delete;
