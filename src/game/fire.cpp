@@ -2,9 +2,7 @@
 // flown together, with the warheads of the splitting weapons and the stock they use up.
 #include "fire.h"
 
-#include <cmath>
-#include <numbers>
-
+#include "angles.h"
 #include "crt.h"
 #include "field.h"
 #include "graph.h"
@@ -55,9 +53,9 @@ void SETUP_MIRV(uint8_t WHICH, SHOTLISTARR& LIST, uint8_t& NUMBER) {
       break;
     }
     SHOTREC& e = LIST[NUMBER + j];
-    const double a = (2 * j * std::numbers::pi) / n;
-    e.DX = static_cast<int16_t>(rf::round_half_away(10 * std::cos(a) + Q.DX));
-    e.DY = static_cast<int16_t>(rf::round_half_away(10 * std::sin(a) + Q.DY));
+    const rf::SineCosine& a = rf::warhead_angle(n, j);
+    e.DX = static_cast<int16_t>(rf::round_half_away(10 * a.cos + Q.DX));
+    e.DY = static_cast<int16_t>(rf::round_half_away(10 * a.sin + Q.DY));
     e.DZ = 0;
     e.X = e._X = Q.X;
     e.Y = e._Y = Q.Y;

@@ -3,8 +3,8 @@
 #include "shot.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "angles.h"
 #include "explode.h"
 #include "field.h"
 #include "graph.h"
@@ -26,13 +26,12 @@ bool bursting(uint8_t what) {
 void SETUP_SHOT(uint8_t WHO, SHOTREC& SHOT) {
   const PLAYERREC& P = PLAYER[WHO];
   const double s = P.POWER / 12.5;
-  const double rad = std::numbers::pi / 180.0;
-  const double t = (180 - P.DIR[1]) * rad;
-  const double e = P.DIR[2] * rad;
+  const rf::SineCosine& t = rf::TURN_ANGLE[P.DIR[1]];
+  const rf::SineCosine& e = rf::LIFT_ANGLE[P.DIR[2]];
   // Each component is rounded on its own, from the products in this order.
-  SHOT.DX = w16(rf::round_half_away((s * std::cos(e)) * std::sin(t)));
-  SHOT.DY = w16(rf::round_half_away((s * std::cos(e)) * std::cos(t)));
-  SHOT.DZ = w16(rf::round_half_away(s * std::sin(e)));
+  SHOT.DX = w16(rf::round_half_away((s * e.cos) * t.sin));
+  SHOT.DY = w16(rf::round_half_away((s * e.cos) * t.cos));
+  SHOT.DZ = w16(rf::round_half_away(s * e.sin));
   SHOT.WHAT = P.SEL;
   SHOT.HOW = P.OPTSEL;
   SHOT.X = w16(80 * P.X);
