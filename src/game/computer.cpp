@@ -12,12 +12,11 @@
 #include "maths.h"
 #include "menus.h"
 #include "panels.h"
+#include "weapons.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-constexpr uint8_t STRAIGHT_SHOT = 19;   // flies without gravity or wind
-constexpr uint8_t PIERCING_SHOT = 21;   // straight, and through tanks
 
 // The range equation solved for the power: 39.25 * sqrt(DX^2 / (2 cos^2 THETA (DX tan THETA
 // - DY))). TEMPER below 0 means no shot at this elevation reaches the victim (it stands

@@ -10,12 +10,14 @@
 #include "maths.h"
 #include "panels.h"
 #include "shot.h"
+#include "weapons.h"
 
 namespace {
 void field_viewport() { SETVIEWPORT(168, 8, 632, 472, true); }
 
 bool bursting(uint8_t what) {
-  return what == 10 || what == 11 || what == 12 || what == 20 || what == 23;
+  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
+         what == BURST_OF_BOUNCES;
 }
 
 // Takes the fired weapon and the selected option out of the player's stock. The weapon stays
@@ -41,11 +43,11 @@ void remove_entry(SHOTLISTARR& list, uint8_t& count, uint8_t i) {
 
 void SETUP_MIRV(uint8_t WHICH, SHOTLISTARR& LIST, uint8_t& NUMBER) {
   const SHOTREC Q = LIST[WHICH];
-  uint8_t n = 8, kind = 2;
-  if (Q.WHAT == 10) n = 3;
-  if (Q.WHAT == 11) n = 5;
-  if (Q.WHAT == 20) kind = 5;
-  if (Q.WHAT == 23) kind = 6;
+  uint8_t n = 8, kind = BLAST_2;
+  if (Q.WHAT == BURST_3) n = 3;
+  if (Q.WHAT == BURST_5) n = 5;
+  if (Q.WHAT == BURST_OF_BLASTS) kind = BLAST_5;
+  if (Q.WHAT == BURST_OF_BOUNCES) kind = BOUNCE_1;
   for (uint8_t j = 1; j <= n; ++j) {
     // The list holds 80: warheads that find no room are never launched.
     if (NUMBER + j > SHOTLISTARR::high()) {
