@@ -1,0 +1,165 @@
+// support.js -- what the web tests share: build-web/ served from 127.0.0.1 on a port of its
+// own, headless Chromium through puppeteer-core, the canvas read back as pixels, and the
+// headless backend's pictures of the same moments from ridgefire-script.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const WEB = path.join(ROOT, 'build-web');
+const NATIVE = path.join(ROOT, 'build');
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// Serves build-web/ (site/ and probe/) on a free port of 127.0.0.1.
+async function serve() {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(WEB, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(WEB + path.sep)) { res.writeHead(403).end(); return; }
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404).end(); return; }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  server.base = `http://127.0.0.1:${server.address().port}`;
+  return server;
+}
+
+// Debian's Chromium, headless, with a profile of its own that it leaves behind.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rf-chromium-'));
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.RF_CHROMIUM || '/usr/bin/chromium', headless: true, args,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+  };
+  return browser;
+}
+
+// A new page at url, with every script error and console error it shows collected in
+// page.problems.
+async function open(browser, url, viewport = { width: 800, height: 640 }) {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  await page.setViewport(viewport);
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+// The canvas as 640 x 480 RGB bytes.
+async function canvasPixels(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const rgb = new Uint8Array((d.length / 4) * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+      rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+// An 8-bit RGB PNG without interlacing (what the script runner writes) as RGB bytes.
+function readPng(file) {
+  const buf = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0); height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 3;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? out[y * stride + x - 3] : 0, b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y ? out[(y - 1) * stride + x - 3] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, rgb: out };
+}
+
+// The headless backend's picture at the end of script (lines of ridgefire-script's script
+// language), with the seed given; the RGB bytes.
+function headlessPicture(seed, script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rf-web-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'script.txt'), `${script.join('\n')}\nscreenshot end.png\n`);
+    execFileSync(path.join(NATIVE, 'ridgefire-script'),
+                 ['--seed', String(seed), '--dir', NATIVE, '--out', dir, '--max-time', '600',
+                  path.join(dir, 'script.txt')], { stdio: 'ignore' });
+    return readPng(path.join(dir, 'end.png')).rgb;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Waits until the canvas shows exactly the picture want (RGB bytes); on a timeout fails with
+// how many pixels differ, and leaves the canvas as a PNG in build-web/failed/NAME.png.
+async function expectCanvas(page, want, name, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  let got;
+  for (;;) {
+    got = await canvasPixels(page);
+    if (got.equals(want)) return;
+    if (Date.now() > until) break;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  let differ = 0;
+  for (let i = 0; i < got.length; i += 3) if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differ;
+  const dir = path.join(WEB, 'failed');
+  fs.mkdirSync(dir, { recursive: true });
+  await (await page.$('#screen')).screenshot({ path: path.join(dir, `${name}.png`) });
+  throw new Error(`${name}: the canvas differs from the headless picture in ${differ} pixels (see ${dir})`);
+}
+
+// What the probe reported so far: [a, b, c, d] rows.
+async function probeReports(page) {
+  return page.evaluate(() => window.rfProbe || []);
+}
+
+async function waitForProbe(page, count, timeoutMs = 10000) {
+  await page.waitForFunction((n) => (window.rfProbe || []).length >= n, { timeout: timeoutMs }, count);
+  return probeReports(page);
+}
+
+module.exports = {
+  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, headlessPicture, expectCanvas,
+  probeReports, waitForProbe,
+};
