@@ -9,6 +9,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
+const { scriptLines, perform } = require('./steps');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const WEB = path.join(ROOT, 'build-web');
@@ -115,38 +116,63 @@ function readPng(file) {
   return { width, height, rgb: out };
 }
 
-// The headless backend's picture at the end of script (lines of ridgefire-script's script
-// language), with the seed given; the RGB bytes.
-function headlessPicture(seed, script) {
+// The headless backend's pictures after each of steps (lists of actions, steps.js), on the
+// game started with the seed given; RGB bytes, one picture a step.
+function headlessPictures(seed, steps) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rf-web-'));
   try {
-    fs.writeFileSync(path.join(dir, 'script.txt'), `${script.join('\n')}\nscreenshot end.png\n`);
+    const lines = [];
+    steps.forEach((actions, i) => lines.push(...scriptLines(actions), `screenshot step${i}.png`));
+    fs.writeFileSync(path.join(dir, 'script.txt'), `${lines.join('\n')}\n`);
     execFileSync(path.join(NATIVE, 'ridgefire-script'),
                  ['--seed', String(seed), '--dir', NATIVE, '--out', dir, '--max-time', '600',
                   path.join(dir, 'script.txt')], { stdio: 'ignore' });
-    return readPng(path.join(dir, 'end.png')).rgb;
+    return steps.map((_, i) => readPng(path.join(dir, `step${i}.png`)).rgb);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
+// Plays steps on the page, and after each waits for the headless backend's picture of the
+// same moment. A name may come with a rectangle [x, y, w, h] of the screen that is left out
+// of the comparison: {name, ignore}.
+async function expectSteps(page, seed, steps, names) {
+  const pictures = headlessPictures(seed, steps);
+  for (let i = 0; i < steps.length; ++i) {
+    await perform(page, steps[i]);
+    const { name, ignore } = typeof names[i] === 'string' ? { name: names[i] } : names[i];
+    await expectCanvas(page, pictures[i], name, 20000, ignore);
+  }
+}
+
+// The pixels in which two RGB pictures differ, outside the rectangle ignore.
+function differing(got, want, ignore) {
+  const [ix, iy, iw, ih] = ignore || [0, 0, 0, 0];
+  let n = 0;
+  for (let y = 0, i = 0; y < 480; ++y) {
+    for (let x = 0; x < 640; ++x, i += 3) {
+      if (x >= ix && x < ix + iw && y >= iy && y < iy + ih) continue;
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++n;
+    }
+  }
+  return n;
+}
+
 // Waits until the canvas shows exactly the picture want (RGB bytes); on a timeout fails with
 // how many pixels differ, and leaves the canvas as a PNG in build-web/failed/NAME.png.
-async function expectCanvas(page, want, name, timeoutMs = 20000) {
+async function expectCanvas(page, want, name, timeoutMs = 20000, ignore = null) {
   const until = Date.now() + timeoutMs;
-  let got;
   for (;;) {
-    got = await canvasPixels(page);
-    if (got.equals(want)) return;
-    if (Date.now() > until) break;
+    const differ = differing(await canvasPixels(page), want, ignore);
+    if (differ === 0) return;
+    if (Date.now() > until) {
+      const dir = path.join(WEB, 'failed');
+      fs.mkdirSync(dir, { recursive: true });
+      await (await page.$('#screen')).screenshot({ path: path.join(dir, `${name}.png`) });
+      throw new Error(`${name}: the canvas differs from the headless picture in ${differ} pixels (see ${dir})`);
+    }
     await new Promise((ok) => setTimeout(ok, 100));
   }
-  let differ = 0;
-  for (let i = 0; i < got.length; i += 3) if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differ;
-  const dir = path.join(WEB, 'failed');
-  fs.mkdirSync(dir, { recursive: true });
-  await (await page.$('#screen')).screenshot({ path: path.join(dir, `${name}.png`) });
-  throw new Error(`${name}: the canvas differs from the headless picture in ${differ} pixels (see ${dir})`);
 }
 
 // What the probe reported so far: [a, b, c, d] rows.
@@ -160,6 +186,7 @@ async function waitForProbe(page, count, timeoutMs = 10000) {
 }
 
 module.exports = {
-  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, headlessPicture, expectCanvas,
+  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, headlessPictures, expectSteps,
+  expectCanvas,
   probeReports, waitForProbe,
 };
