@@ -39,6 +39,7 @@ int probe_main() {
       }
     }
     case 3:
+      DELAY(20);  // the page settles from its start first
       for (uint16_t ms : {1, 2, 5, 10, 16, 50, 100}) {
         for (int i = 0; i < 10; ++i) {
           const double t = emscripten_get_now();

@@ -15,7 +15,8 @@ mergeInto(LibraryManager.library, {
 
     // The largest whole multiple of 640 x 480 in device pixels that fits the stage, so every
     // screen pixel is the same square of the display's pixels; a smaller stage than the
-    // screen gets the largest 4:3 picture that fits.
+    // screen gets the largest 4:3 picture that fits. The picture is centred on whole device
+    // pixels, or the browser would smooth it across them.
     layout: function() {
       var stage = RfPage.stage, canvas = RfPage.canvas;
       var w = stage.clientWidth, h = stage.clientHeight, dpr = window.devicePixelRatio || 1;
@@ -23,6 +24,8 @@ mergeInto(LibraryManager.library, {
       var scale = k >= 1 ? k / dpr : Math.min(w / 640, h / 480);
       canvas.style.width = 640 * scale + 'px';
       canvas.style.height = 480 * scale + 'px';
+      canvas.style.left = Math.floor((w - 640 * scale) * dpr / 2) / dpr + 'px';
+      canvas.style.top = Math.floor((h - 480 * scale) * dpr / 2) / dpr + 'px';
     },
   },
 
