@@ -5,6 +5,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const web = require('./support');
+const { FIRST_TURN, FIRST_TURN_NAMES } = require('./steps');
 
 const SEED = 5;
 let server, browser;
@@ -26,13 +27,7 @@ test('the settings screen, the key c and a click on a card', async () => {
 
 test('the first turn of a seeded game on hellish ground', async () => {
   const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);
-  await web.expectSteps(page, SEED, [
-    [['wait', 1500]],                                             // the settings screen
-    [['key', 'Down'], ['key', 'Enter']],                          // Terrain...
-    [['key', 'Down'], ['key', 'Down'], ['key', 'Down'], ['key', 'Enter']],  // Hellish
-    [['key', 'Esc']],                                             // BEGIN: Are you sure?
-    [['key', 'y'], ['wait', 3000]],                               // tank 1 or 2 aims
-  ], ['settings', 'terrain-menu', 'hellish', 'sure', 'first-turn']);
+  await web.expectSteps(page, SEED, FIRST_TURN, FIRST_TURN_NAMES);
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });

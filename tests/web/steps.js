@@ -31,4 +31,15 @@ async function perform(page, actions) {
   }
 }
 
-module.exports = { scriptLines, perform, pagePoint };
+// From the settings screen to the first turn of a game on hellish ground, as steps that each
+// end on a picture worth comparing.
+const FIRST_TURN = [
+  [['wait', 1500]],                                                       // the settings screen
+  [['key', 'Down'], ['key', 'Enter']],                                    // Terrain...
+  [['key', 'Down'], ['key', 'Down'], ['key', 'Down'], ['key', 'Enter']],  // Hellish
+  [['key', 'Esc']],                                                       // BEGIN: Are you sure?
+  [['key', 'y'], ['wait', 3000]],                                         // the first tank aims
+];
+const FIRST_TURN_NAMES = ['settings', 'terrain-menu', 'hellish', 'sure', 'first-turn'];
+
+module.exports = { scriptLines, perform, pagePoint, FIRST_TURN, FIRST_TURN_NAMES };

@@ -81,28 +81,30 @@ async function canvasPixels(page) {
   return Buffer.from(b64, 'base64');
 }
 
-// An 8-bit RGB PNG without interlacing (what the script runner writes) as RGB bytes.
+// An 8-bit RGB or RGBA PNG without interlacing (the script runner's, the browser's
+// screenshots) as RGB bytes.
 function readPng(file) {
   const buf = fs.readFileSync(file);
-  let pos = 8, width = 0, height = 0;
+  let pos = 8, width = 0, height = 0, bpp = 3;
   const idat = [];
   while (pos < buf.length) {
     const len = buf.readUInt32BE(pos), type = buf.toString('ascii', pos + 4, pos + 8);
     const data = buf.subarray(pos + 8, pos + 8 + len);
     if (type === 'IHDR') {
       width = data.readUInt32BE(0); height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
+      bpp = data[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') idat.push(data);
     pos += 12 + len;
   }
-  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * 3;
-  const out = Buffer.alloc(stride * height);
+  const raw = zlib.inflateSync(Buffer.concat(idat)), stride = width * bpp;
+  const line = Buffer.alloc(stride), prev = Buffer.alloc(stride);
+  const out = Buffer.alloc(width * height * 3);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const filter = raw[y * (stride + 1)], src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? out[y * stride + x - 3] : 0, b = y ? out[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y ? out[(y - 1) * stride + x - 3] : 0;
-      let v = line[x];
+      const a = x >= bpp ? line[x - bpp] : 0, b = prev[x], c = x >= bpp ? prev[x - bpp] : 0;
+      let v = src[x];
       if (filter === 1) v += a;
       else if (filter === 2) v += b;
       else if (filter === 3) v += (a + b) >> 1;
@@ -110,10 +112,19 @@ function readPng(file) {
         const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
         v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
-      out[y * stride + x] = v & 255;
+      line[x] = v & 255;
     }
+    for (let x = 0; x < width; ++x) line.copy(out, (y * width + x) * 3, x * bpp, x * bpp + 3);
+    line.copy(prev);
   }
   return { width, height, rgb: out };
+}
+
+// The w x h rectangle at (x, y) of an RGB picture width pixels wide.
+function crop(rgb, width, x, y, w, h) {
+  const out = Buffer.alloc(w * h * 3);
+  for (let row = 0; row < h; ++row) rgb.copy(out, row * w * 3, ((y + row) * width + x) * 3, ((y + row) * width + x + w) * 3);
+  return out;
 }
 
 // The headless backend's pictures after each of steps (lists of actions, steps.js), on the
@@ -186,7 +197,7 @@ async function waitForProbe(page, count, timeoutMs = 10000) {
 }
 
 module.exports = {
-  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, headlessPictures, expectSteps,
-  expectCanvas,
+  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, crop, headlessPictures, expectSteps,
+  expectCanvas, differing,
   probeReports, waitForProbe,
 };
