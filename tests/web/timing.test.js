@@ -1,5 +1,5 @@
 // timing.test.js -- DELAY on the page lasts what it says to the millisecond on average, as
-// the probe program measures it on the page's own clock.
+// the probe program measures it on the page's own clock; a hidden tab idles.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
@@ -24,5 +24,27 @@ test('DELAY is accurate to a millisecond on average', async () => {
   }
   console.log(lines.join('\n'));
   assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+test('a hidden tab goes on with the game, costs next to no CPU, and shows it when back', async () => {
+  const SEED = 5;
+  const [settings, computers] = web.headlessPictures(SEED, [[['wait', 1500]], [['key', 'c']]]);
+  const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);
+  await web.expectCanvas(page, settings, 'before-hiding');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  assert.strictEqual(await page.evaluate(() => document.hidden), true);
+  await page.keyboard.press('c');  // taken in while hidden, not shown
+  const before = await page.metrics();
+  await new Promise((ok) => setTimeout(ok, 5000));
+  const busy = ((await page.metrics()).TaskDuration - before.TaskDuration) / 5;
+  console.log(`hidden tab: ${(busy * 100).toFixed(2)} % of a core`);
+  assert.ok(busy < 0.01, `${busy * 100} % of a core`);
+  assert.strictEqual(web.differing(await web.canvasPixels(page), settings), 0, 'nothing drawn while hidden');
+  await page.bringToFront();
+  await web.expectCanvas(page, computers, 'back-from-hiding', 2000);
+  assert.deepStrictEqual(page.problems, []);
+  await other.close();
   await page.close();
 });

@@ -26,6 +26,9 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
+// A hidden tab gets no input but its own showing again, which ends a sleep: a game that waits
+// for the player there may sleep long.
+constexpr double HIDDEN_IDLE_MS = 250;
 const char* const TITLE = "RIDGEFIRE";
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
 
@@ -276,7 +279,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // page runs only while the game sleeps. With may_idle, a poll that finds nothing right after
 // another that found nothing sleeps a millisecond (8 ms once nothing has happened for
 // 100 ms, 15 ms after a second), ended at once by an event, so loops that spin on a poll
-// cost next to nothing.
+// cost next to nothing; in a hidden tab a quarter of a second.
 void WebBackend::service(bool may_idle, double deadline) {
   bool input = take_events();
   double t = now();
@@ -293,7 +296,7 @@ void WebBackend::service(bool may_idle, double deadline) {
   if (!empty || !last_poll_empty_) idle_since_ = t;
   if (empty && last_poll_empty_ && t - last_poll_ < 2) {
     const double quiet = t - idle_since_;
-    sleep(quiet > 1000 ? 15 : quiet > 100 ? 8 : 1);
+    sleep(hidden_ ? HIDDEN_IDLE_MS : quiet > 1000 ? 15 : quiet > 100 ? 8 : 1);
     empty = !take_events();
     t = now();
   }
@@ -319,7 +322,7 @@ void WebBackend::sleep_until(double deadline, bool precise) {
 void WebBackend::wait_input() {
   service(false);
   const double t = now();
-  double wait = 100;
+  double wait = hidden_ ? HIDDEN_IDLE_MS : 100;
   if (dirty() && !hidden_) wait = std::max(1.0, FRAME_MS - (t - last_present_));
   sleep(std::ceil(wait));
   take_events();
