@@ -61,6 +61,7 @@ test('keys of every kind arrive as the window\'s translator gives them', async (
   for (const numlock of [false, true]) {
     const page = await web.open(browser, `${server.base}/probe/?probe=keys&numlock=${numlock ? 1 : 0}`);
     const cdp = await page.createCDPSession();
+    await web.waitForProbe(page, 1);  // running: keys pressed sooner would be lost
     for (const [what, on, actions, codes] of CASES) {
       if (on !== numlock) continue;
       const before = (await web.probeReports(page)).length, want = codes.split(' ');
@@ -79,7 +80,7 @@ test('the mouse maps to the screen pixel under it at two scales', async () => {
   // 800 x 640 leaves room for 1x, 1400 x 1100 for 2x; the letterbox clamps to the edge.
   for (const [width, height, k] of [[800, 640, 1], [1400, 1100, 2]]) {
     const page = await web.open(browser, `${server.base}/probe/?probe=mouse`, { width, height });
-    await web.waitForProbe(page, 1);  // running, the canvas laid out
+    await web.waitForProbe(page, 2);  // running, the canvas laid out, the pointer reported
     const r = await page.evaluate(() => {
       const b = document.getElementById('screen').getBoundingClientRect();
       return { left: b.left, top: b.top, width: b.width, height: b.height };

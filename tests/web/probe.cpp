@@ -1,6 +1,7 @@
 // probe.cpp -- a program for the web tests on the browser backend: it reports what the
 // services deliver (the keys READKEY gives, the pointer and buttons, how long DELAY takes)
-// to the page, where the tests read them as window.rfProbe.
+// to the page, where the tests read them as window.rfProbe, after a first row [-1] that says
+// it runs.
 //   ?probe=keys[&numlock=1]  every READKEY result
 //   ?probe=mouse             the pointer's screen pixel and the buttons held, at each change
 //   ?probe=delay             DELAY of several lengths, each measured on the page's clock
@@ -21,9 +22,11 @@ EM_JS(void, probe_report, (int a, double b, double c, double d), {
 namespace {
 
 int probe_main() {
-  switch (probe_param("probe")) {
+  const int probe = probe_param("probe");
+  if (probe == 1) rf::set_numlock(probe_param("numlock") == 1);
+  probe_report(-1, 0, 0, 0);  // running: the page's events are taken from here on
+  switch (probe) {
     case 1:
-      rf::set_numlock(probe_param("numlock") == 1);
       for (;;) probe_report(static_cast<unsigned char>(READKEY()), 0, 0, 0);
     case 2: {
       int x = -1, y = -1;

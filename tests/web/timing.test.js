@@ -14,7 +14,7 @@ test('DELAY is accurate to a millisecond on average', async () => {
   await page.waitForFunction(() => (window.rfProbe || []).some((r) => r[0] === 0), { timeout: 30000 });
   const runs = new Map();
   for (const [ms, took] of await web.probeReports(page)) {
-    if (ms) runs.set(ms, [...(runs.get(ms) || []), took - ms]);
+    if (ms > 0) runs.set(ms, [...(runs.get(ms) || []), took - ms]);
   }
   const lines = [];
   for (const [ms, errors] of runs) {
