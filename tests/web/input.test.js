@@ -113,3 +113,24 @@ test('the mouse maps to the screen pixel under it at two scales', async () => {
     await page.close();
   }
 });
+
+test('the button and F11 switch full screen, with the picture at the scale that fits it', async () => {
+  const page = await web.open(browser, `${server.base}/probe/?probe=keys`);
+  await web.waitForProbe(page, 1);
+  const state = () => page.evaluate(() => [document.fullscreenElement && document.fullscreenElement.id,
+    document.getElementById('screen').getBoundingClientRect().width]);
+  const fits = await page.evaluate(() => Math.floor(Math.min(screen.width / 640, screen.height / 480)) * 640);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.deepStrictEqual(await state(), ['stage', fits]);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  assert.deepStrictEqual(await state(), [null, 640]);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('b');  // the keys still go to the game, not to the button
+  await web.waitForProbe(page, 2);
+  assert.deepStrictEqual((await web.probeReports(page)).slice(1).map((r) => r[0]), [98]);
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});

@@ -9,8 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 #include "backend.h"
 #include "crt.h"

@@ -101,15 +101,18 @@ mergeInto(LibraryManager.library, {
 
   rf_web_toggle_fullscreen__deps: ['$RfPage'],
   rf_web_toggle_fullscreen: function() {
+    var nothing = function() {};
     if (document.fullscreenElement) {
-      document.exitFullscreen();
+      document.exitFullscreen().catch(nothing);
       return;
     }
     var p = RfPage.stage.requestFullscreen();
     // Escape is the game's most used key: in full screen the browser hands it over, and
     // holding it leaves full screen.
-    if (p && navigator.keyboard && navigator.keyboard.lock)
-      p.then(function() { navigator.keyboard.lock(['Escape']); }, function() {});
+    if (!p) return;
+    p.catch(nothing);
+    if (navigator.keyboard && navigator.keyboard.lock)
+      p.then(function() { navigator.keyboard.lock(['Escape']).catch(nothing); }, nothing);
   },
 
   rf_web_set_title: function(title) {
