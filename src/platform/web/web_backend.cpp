@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -35,12 +36,11 @@ const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
 constexpr uint32_t rgba(uint32_t rgb) {
   return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
-constexpr uint32_t PALETTE[16] = {
-    rgba(0x000000), rgba(0x0000AA), rgba(0x00AA00), rgba(0x00AAAA),
-    rgba(0xAA0000), rgba(0xAA00AA), rgba(0xAA5500), rgba(0xAAAAAA),
-    rgba(0x555555), rgba(0x5555FF), rgba(0x55FF55), rgba(0x55FFFF),
-    rgba(0xFF5555), rgba(0xFF55FF), rgba(0xFFFF55), rgba(0xFFFFFF),
-};
+constexpr std::array<uint32_t, 16> PALETTE = [] {
+  std::array<uint32_t, 16> p{};
+  for (size_t i = 0; i < p.size(); ++i) p[i] = rgba(PALETTE_RGB[i]);
+  return p;
+}();
 
 // What the page's handlers took in, kept for the next delivery point: the game receives
 // input only from its own service calls, as from the window's event queue.
