@@ -13,18 +13,31 @@ namespace {
 
 const rf::ProgramOptions OPTIONS{
     "ridgefire-script",
-    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n"
+    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] [--record TAPE]\n"
+    "                        [--final-state FILE] [--final-screenshot FILE] SCRIPT\n"
+    "       ridgefire-script --replay TAPE [options] [SCRIPT]\n"
+    "       ridgefire-script --resume TAPE [options] SCRIPT\n"
     "       ridgefire-script -h | --help | -V | --version\n"
     "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
     "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
-    "  --seed N        seed the random numbers with N (0..4294967295) instead of the clock\n"
-    "  --dir DATADIR   read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
-    "                  the game looks for them)\n"
-    "  --max-time S    end a run after S seconds of virtual time, with exit code 3\n"
-    "                  (default 86400)\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n",
-    {"--seed", "--dir", "--max-time"}, {}, true};
+    "  --seed N                seed the random numbers with N (0..4294967295) instead of\n"
+    "                          the clock\n"
+    "  --dir DATADIR           read data.dat, pix.dat and intro.dat from DATADIR (default:\n"
+    "                          where the game looks for them)\n"
+    "  --max-time S            end a run after S seconds of virtual time, with exit code 3\n"
+    "                          (default 86400)\n"
+    "  --record TAPE           record the run on a tape\n"
+    "  --replay TAPE           play the tape's input instead of a script's (the script may\n"
+    "                          hold only wait, screenshot and state); exit code 4 when the\n"
+    "                          tape cannot be played or parts from the game\n"
+    "  --resume TAPE           play the tape to its end, then the script from there on,\n"
+    "                          recording on to the same tape\n"
+    "  --final-state FILE      write the game's state as JSON when the run ends\n"
+    "  --final-screenshot FILE save the screen as a PNG when the run ends\n"
+    "  -h, --help              show this help and exit\n"
+    "  -V, --version           show the version and exit\n",
+    {"--seed", "--dir", "--max-time", "--record", "--replay", "--resume", "--final-state",
+     "--final-screenshot"}, {}, true};
 
 void put_string(std::string& out, const std::string& s) {
   out += '"';

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include "dos.h"
 #include "graph.h"
+#include "session.h"
 
 namespace rf {
 namespace {
@@ -18,6 +19,7 @@ void stop_program(int code, const std::string& message) {
   if (stop_hook) stop_hook(code, message);
   RESTORECRTMODE();
   std::fprintf(stderr, "ridgefire: %s\n", message.c_str());
+  tape_crash_note();
   std::fflush(nullptr);
   std::exit(code);
 }

@@ -11,7 +11,9 @@
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
+#include "script_tape.h"
 #include "session.h"
+#include "tape.h"
 
 namespace rf {
 namespace {
@@ -147,8 +149,10 @@ bool parse_line(std::string_view line, ScriptCommand& cmd, std::string& error) {
 }
 
 // The backend of the run in progress, for the closing line when the program stops itself
-// with exit() (a run-time error) instead of returning.
+// with exit() (a run-time error) instead of returning; and the files it ends with.
 HeadlessBackend* running = nullptr;
+const RunFiles* running_files = nullptr;
+const ScriptProgram* running_program = nullptr;
 
 void print_virtual_time(const HeadlessBackend& hb) {
   std::fflush(stdout);
@@ -156,7 +160,9 @@ void print_virtual_time(const HeadlessBackend& hb) {
 }
 
 void at_exit() {
-  if (running) print_virtual_time(*running);
+  if (!running) return;
+  end_run(*running_files, running_program->write_state);
+  print_virtual_time(*running);
 }
 
 // The whole file; false when it cannot be opened or read (a folder opens but cannot be read).
@@ -172,7 +178,10 @@ bool read_file(const char* path, std::string& out) {
 }
 
 void usage(std::FILE* to) {
-  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
+  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] [--record TAPE]\n"
+             "                        [--final-state FILE] [--final-screenshot FILE] SCRIPT\n"
+             "       ridgefire-script --replay TAPE [options] [SCRIPT]\n"
+             "       ridgefire-script --resume TAPE [options] SCRIPT\n", to);
 }
 
 }  // namespace
@@ -241,6 +250,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   };
   bool seeded = false;
   uint32_t seed = 0;
+  RunFiles files;
   double max_time = DEFAULT_MAX_TIME_S;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -266,6 +276,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
         std::fprintf(stderr, "ridgefire-script: --max-time needs a positive number of seconds\n");
         return refuse();
       }
+    } else if (take_run_option(argc, argv, i, files)) {
+      continue;
     } else if (a.size() > 1 && a[0] == '-' ) {
       std::fprintf(stderr, "ridgefire-script: unknown or incomplete option %s\n", argv[i]);
       usage(stderr);
@@ -277,13 +289,13 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       return refuse();
     }
   }
-  if (!script) {
+  if (!script && files.replay.empty()) {
     usage(stderr);
     return refuse();
   }
 
   std::string text;
-  if (!read_file(script, text)) {
+  if (script && !read_file(script, text)) {
     std::fprintf(stderr, "ridgefire-script: cannot read %s\n", script);
     return refuse();
   }
@@ -292,6 +304,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::fprintf(stderr, "%s:%d: %s\n", script, parsed.error_line, parsed.error.c_str());
     return refuse();
   }
+  if (!run_options_agree(files, seeded, script, parsed.commands)) return refuse();
 
   HeadlessBackend hb;
   hb.set_idle_end(IDLE_END_MS);
@@ -301,21 +314,31 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   reset_platform();
   set_data_dir(dir ? dir : "");
   if (seeded) hb.set_seed(seed);
-  queue_script(hb, parsed.commands, program.write_state);
+  if (const int bad = start_run(files, hb, parsed.commands, program.write_state); bad >= 0) {
+    set_backend(nullptr);
+    std::fprintf(stderr, "virtual time: 0.000 s\n");
+    return bad;
+  }
 
   int code = 0;
   std::fflush(stdout);
   static const bool registered = std::atexit(at_exit) == 0;
   (void)registered;
   running = &hb;
+  running_files = &files;
+  running_program = &program;
   try {
     code = program.main();
+  } catch (const tape::TapeError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    code = tape::EXIT_BAD_TAPE;
   } catch (const RunAborted&) {
     // an ended program that went on after its quit request
   } catch (const QuitRequest&) {
     // the program let its quit request through; the run ended all the same
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ridgefire-script: the program failed: %s\n", e.what());
+    tape_crash_note();
     code = 1;
   }
   std::fflush(stdout);
@@ -330,6 +353,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::fprintf(stderr, "ridgefire-script: the program ended with %zu script actions not taken effect\n",
                  hb.pending());
   }
+  end_run(files, program.write_state);
   running = nullptr;
   print_virtual_time(hb);
   set_backend(nullptr);

@@ -41,9 +41,10 @@ struct ScriptProgram {
   std::function<bool(const std::string&)> write_state;     // the state command's JSON
 };
 
-// The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT.
-// Returns the exit code: the program's own, 0 after the idle end, 2 for bad arguments or a
-// script line it cannot parse (before the program starts), 3 at the time limit.
+// The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] [tapes] SCRIPT
+// (script_tape.h). Returns the exit code: the program's own, 0 after the idle end, 2 for bad
+// arguments or a script line it cannot parse (before the program starts), 3 at the time
+// limit, 4 for a tape that cannot be played or parts from the game.
 int run_script(int argc, const char* const* argv, const ScriptProgram& program);
 
 }  // namespace rf

@@ -1,0 +1,119 @@
+// tape_test.cpp -- tapes on ridgefire-script end to end: a recorded run and its replay end in
+// the same state and on the same picture as the run without a tape, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string golden(const char* name) {
+  return slurp(fs::path(RF_SOURCE_DIR) / "tests" / "e2e" / "golden" / (std::string(name) + ".script"));
+}
+
+// One run of the runner in dir; its closing state and screen go to NAME.json and NAME.png.
+struct Ending {
+  int code = -1;
+  std::string out, err, state, screen;
+};
+
+class TapeRun : public ::testing::Test {
+protected:
+  fs::path root = fs::temp_directory_path() / ("rf_tape_" + std::to_string(::getpid()));
+  int folders = 0;
+  void TearDown() override { fs::remove_all(root); }
+
+  static Ending run(const fs::path& dir, const std::string& name, const std::string& args) {
+    const std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' " + args +
+                            " --final-state " + name + ".json --final-screenshot " + name +
+                            ".png >" + name + ".out 2>" + name + ".err";
+    const int status = std::system(cmd.c_str());
+    Ending e;
+    e.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    e.out = slurp(dir / (name + ".out"));
+    e.err = slurp(dir / (name + ".err"));
+    e.state = slurp(dir / (name + ".json"));
+    e.screen = slurp(dir / (name + ".png"));
+    return e;
+  }
+
+  static void same_end(const Ending& want, const Ending& got) {
+    EXPECT_EQ(got.code, want.code) << got.err;
+    EXPECT_EQ(got.out, want.out);
+    EXPECT_FALSE(got.state.empty());
+    EXPECT_TRUE(got.state == want.state) << "the states differ";
+    EXPECT_FALSE(got.screen.empty());
+    EXPECT_TRUE(got.screen == want.screen) << "the screens differ";
+  }
+
+  // A data folder of the build's files, one of them replaced.
+  fs::path data_with(const std::string& name, const std::string& bytes) {
+    const fs::path dir = root / ("data" + std::to_string(folders++));
+    fs::create_directories(dir);
+    for (const char* f : {"data.dat", "pix.dat", "intro.dat"})
+      fs::copy_file(fs::path(RF_BINARY_DIR) / f, dir / f, fs::copy_options::overwrite_existing);
+    put(dir / name, bytes);
+    return dir;
+  }
+  fs::path data_without(const std::string& name) {
+    const fs::path dir = data_with(name, "");
+    fs::remove(dir / name);
+    return dir;
+  }
+};
+
+TEST_F(TapeRun, ARecordedRunAndItsReplayEndAsTheRunWithoutATape) {
+  const std::string pix = slurp(fs::path(RF_BINARY_DIR) / "pix.dat");
+  struct Case {
+    const char* what;
+    std::string script;
+    unsigned seed;
+    fs::path data;
+    int code;
+    size_t most_bytes;  // of the tape
+  } cases[] = {
+      {"two humans: the shop, moves, F1's rules, Escape", golden("two_humans"), 5, RF_BINARY_DIR, 0, 32768},
+      {"ten computers over five games", golden("ten_computers"), 2, RF_BINARY_DIR, 0, 32768},
+      // Without pix.dat the game plays with placeholders; cut short, it stops at the start.
+      {"two humans without the picture file", golden("two_humans"), 5, data_without("pix.dat"), 0, 32768},
+      {"the start over a broken picture file", "wait 200\n", 7, data_with("pix.dat", pix.substr(0, 4000)), 100, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = root / std::to_string(&c - cases);
+    fs::create_directories(dir);
+    put(dir / "run.txt", c.script);
+    const std::string data = " --dir '" + c.data.string() + "'";
+    const std::string seed = "--seed " + std::to_string(c.seed);
+    const Ending plain = run(dir, "plain", seed + data + " run.txt");
+    ASSERT_EQ(plain.code, c.code) << plain.err;
+    const Ending recorded = run(dir, "recorded", seed + data + " --record t.rftape run.txt");
+    same_end(plain, recorded);
+    EXPECT_LE(fs::file_size(dir / "t.rftape"), c.most_bytes);
+    const Ending replayed = run(dir, "replayed", "--replay t.rftape" + data);
+    same_end(plain, replayed);
+    if (c.code != 0) {
+      // A stopped run names its tape for the bug report; the replay stops the same way.
+      for (const Ending* e : {&recorded, &replayed})
+        EXPECT_NE(e->err.find("ridgefire: pix.dat: record 11 is cut short (194 of 346 bytes)\n"
+                              "the tape of this run: t.rftape; replay it with ridgefire-script --replay t.rftape"),
+                  std::string::npos) << e->err;
+    }
+  }
+}
+
+}  // namespace
