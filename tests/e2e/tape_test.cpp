@@ -116,4 +116,34 @@ TEST_F(TapeRun, ARecordedRunAndItsReplayEndAsTheRunWithoutATape) {
   }
 }
 
+// The first part of a script recorded, and the tape resumed with the rest of it: the same end
+// as the whole script played straight, and the tape, written on, replays to that end too.
+TEST_F(TapeRun, AResumedHalfEndsAsTheWholeRun) {
+  const std::string whole = golden("two_humans");
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  const fs::path straight_dir = root / "straight";
+  fs::create_directories(straight_dir);
+  put(straight_dir / "run.txt", whole);
+  const Ending straight = run(straight_dir, "straight", "--seed 5" + data + " run.txt");
+  ASSERT_EQ(straight.code, 0) << straight.err;
+  // Each split comes where the game waits for a human: a turn, the rules menu, the question.
+  for (const char* split : {"# tank 2: lift", "# tank 1: F1", "key Down\nkey Enter\nkey Esc\nkey 6",
+                            "# tank 2: Escape", "key y\nstate scores.json"}) {
+    SCOPED_TRACE(split);
+    const size_t at = whole.find(split);
+    ASSERT_NE(at, std::string::npos);
+    const fs::path dir = root / std::to_string(at);
+    fs::create_directories(dir);
+    put(dir / "first.txt", whole.substr(0, at));
+    put(dir / "second.txt", whole.substr(at));
+    const Ending first = run(dir, "first", "--seed 5" + data + " --record half.rftape first.txt");
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_NE(first.err.find("waited 60 s"), std::string::npos) << first.err;
+    const Ending resumed = run(dir, "resumed", "--resume half.rftape" + data + " --record copy.rftape second.txt");
+    same_end(straight, resumed);
+    EXPECT_EQ(slurp(dir / "half.rftape"), slurp(dir / "copy.rftape"));
+    same_end(straight, run(dir, "replayed", "--replay half.rftape" + data));
+  }
+}
+
 }  // namespace

@@ -278,3 +278,127 @@ TEST(TapeFormat, RandomBytesAfterAGoodHeaderNeverReadPastTheirEnd) {
 
 }  // namespace
 }  // namespace rf::tape
+
+// ---- the tape's modes at the services
+
+#include <unistd.h>
+#include <filesystem>
+#include "dos.h"
+#include "headless_fixture.h"
+#include "tape.h"
+
+namespace rf {
+namespace {
+
+// Counts the calls that reach the backend, and keeps a clock of its own that only a DELAY moves.
+class Spy : public RelayBackend {
+public:
+  using RelayBackend::RelayBackend;
+  int calls = 0;
+  uint64_t delayed = 0;
+  void poll() override { ++calls, inner_.poll(); }
+  void wait_input() override { ++calls, inner_.wait_input(); }
+  void delay(uint32_t ms) override { ++calls, delayed += ms, inner_.delay(ms); }
+  void retrace() override { ++calls, inner_.retrace(); }
+  uint64_t ticks_ms() override { return ++calls, inner_.ticks_ms(); }
+  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override {
+    ++calls, inner_.time_of_day(h, m, s, hs);
+  }
+  void sound(uint16_t hz) override { ++calls, inner_.sound(hz); }
+  void nosound() override { ++calls, inner_.nosound(); }
+  uint64_t stamp_ms() override { return delayed; }
+};
+
+class TapeModes : public HeadlessFixture {
+protected:
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("rf_tape_modes_" + std::to_string(::getpid()) + ".rftape")).string();
+  void TearDown() override {
+    tape::stop();
+    std::filesystem::remove(path);
+    HeadlessFixture::TearDown();
+  }
+  // A fresh backend, as a new run of the program finds it.
+  void new_run(Backend& b) {
+    hb.reset();
+    hb.set_time_limit(TIME_LIMIT_MS);
+    set_backend(&b);
+    reset_platform();
+  }
+  static uint32_t now_of_day() {
+    uint16_t h, m, s, hs;
+    GETTIME(h, m, s, hs);
+    return ((h * 60u + m) * 60u + s) * 100u + hs;
+  }
+};
+
+struct Seen {
+  char first, second;
+  uint32_t day;
+  friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+// A key, a pause with a tone, the time of day, another key.
+Seen a_program() {
+  Seen s;
+  s.first = READKEY();
+  DELAY(300);
+  SOUND(440);
+  uint16_t h, m, sec, hs;
+  GETTIME(h, m, sec, hs);
+  s.day = ((h * 60u + m) * 60u + sec) * 100u + hs;
+  s.second = READKEY();
+  return s;
+}
+
+TEST_F(TapeModes, AResumedTapePlaysWithoutTheBackendThenGoesOnLive) {
+  hb.key(KeyWord{'a', 30});
+  hb.wait(2000);
+  hb.key(KeyWord{'b', 48});
+  ASSERT_TRUE(tape::record(path));
+  const Seen recorded = a_program();
+  const uint32_t last_day = recorded.day;
+  tape::stop();
+
+  Spy spy(hb);
+  new_run(spy);
+  tape::replay(path, tape::Mode::resume);
+  uint64_t live_at = 0;
+  tape::on_live([&](uint64_t stamp) { live_at = stamp; });
+  EXPECT_EQ(a_program(), recorded);
+  // Nothing reached the backend: no present, no sound, and the delay took no time.
+  EXPECT_EQ(spy.calls, 0);
+  EXPECT_EQ(hb.now(), 0u);
+  EXPECT_TRUE(hb.speaker_log().empty());
+
+  // The tape is done: the next read goes live, the clock going on from the tape's last value,
+  // the speaker sounding what the game left it sounding.
+  EXPECT_EQ(now_of_day(), last_day);
+  EXPECT_GT(live_at, 2000u);  // the stamp of the second key
+  EXPECT_GT(spy.calls, 0);
+  ASSERT_EQ(hb.speaker_log().size(), 1u);
+  EXPECT_EQ(hb.speaker_log()[0].hz, 440);
+  DELAY(1000);
+  EXPECT_NEAR(now_of_day(), last_day + 100, 1);  // a second on
+}
+
+TEST_F(TapeModes, AWatchedTapeKeepsItsPaceIgnoresTheBackendsKeysAndEndsWithAQuit) {
+  hb.wait(3000);
+  hb.key(KeyWord{'x', 45});
+  ASSERT_TRUE(tape::record(path));
+  EXPECT_EQ(READKEY(), 'x');
+  tape::stop();
+
+  Spy spy(hb);  // its clock stands still but for the delays
+  new_run(spy);
+  tape::replay(path, tape::Mode::watch);
+  hb.key(KeyWord{'y', 21});  // a key on the watching keyboard is not the game's
+  EXPECT_EQ(READKEY(), 'x');
+  EXPECT_GE(spy.delayed, 3000u);
+  EXPECT_LT(spy.delayed, 3100u);
+  EXPECT_THROW(while (true) KEYPRESSED(), QuitRequest);
+  EXPECT_FALSE(KEYPRESSED());
+}
+
+}  // namespace
+}  // namespace rf
