@@ -1,5 +1,6 @@
 // tape_test.cpp -- tapes on ridgefire-script end to end: a recorded run and its replay end in
-// the same state and on the same picture as the run without a tape, byte for byte.
+// the same state and on the same picture as the run without a tape, byte for byte; a resumed
+// half ends as the whole run; a bad tape stops with one line that says what is wrong.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+#include "command_line.h"
+#include "tape_format.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +39,7 @@ class TapeRun : public ::testing::Test {
 protected:
   fs::path root = fs::temp_directory_path() / ("rf_tape_" + std::to_string(::getpid()));
   int folders = 0;
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { if (!std::getenv("RF_KEEP")) fs::remove_all(root); }
 
   static Ending run(const fs::path& dir, const std::string& name, const std::string& args) {
     const std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' " + args +
@@ -144,6 +148,79 @@ TEST_F(TapeRun, AResumedHalfEndsAsTheWholeRun) {
     EXPECT_EQ(slurp(dir / "half.rftape"), slurp(dir / "copy.rftape"));
     same_end(straight, run(dir, "replayed", "--replay half.rftape" + data));
   }
+}
+
+// The units of a tape, changed by what, written again.
+std::string rewritten(const std::string& bytes, void (*what)(rf::tape::Header&, std::vector<rf::tape::Unit>&)) {
+  rf::tape::Reader r;
+  if (!r.open(bytes)) return "";
+  rf::tape::Header h = r.header();
+  std::vector<rf::tape::Unit> units;
+  for (; r.peek(); r.take()) units.push_back(*r.peek());
+  what(h, units);
+  rf::tape::Writer w;
+  for (const rf::tape::Unit& u : units) w.add(u);
+  return rf::tape::header_bytes(h) + w.take(true);
+}
+
+// The second turn's mark says another state than the game's.
+void second_mark_off(rf::tape::Header&, std::vector<rf::tape::Unit>& units) {
+  int marks = 0;
+  for (rf::tape::Unit& u : units)
+    if (u.kind == rf::tape::Unit::mark && ++marks == 2) u.checksum ^= 1;
+}
+
+TEST_F(TapeRun, ABadTapeStopsWithOneLineThatSaysWhatIsWrong) {
+  const fs::path dir = root / "bad";
+  fs::create_directories(dir);
+  put(dir / "run.txt", golden("two_humans"));
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  ASSERT_EQ(run(dir, "good", "--seed 5" + data + " --record good.rftape run.txt").code, 0);
+  const std::string good = slurp(dir / "good.rftape");
+  // The longest start of the tape that ends inside a record.
+  std::string cut = good;
+  for (rf::tape::Reader r; !cut.empty() && (r.open(cut) || r.error().find("cut short") == std::string::npos);)
+    cut.pop_back();
+  std::string no_version = good;
+  no_version[10] = 0;  // the length of the version
+  std::string stray = good;
+  stray[stray.size() / 2] = '\x0f';  // no record has this kind
+  const std::string v = rf::version();
+  struct Case {
+    const char* tape;
+    std::string bytes;  // none: no such file
+    std::string says;
+    const char* data = RF_BINARY_DIR;
+  } cases[] = {
+      {"none.rftape", "", "it cannot be opened: No such file or directory"},
+      {"empty.rftape", "", "it is empty"},
+      {"picture.rftape", slurp(dir / "good.png"), "it is not a tape"},
+      {"header.rftape", no_version, "its header is corrupt"},
+      {"cut.rftape", cut, "it is cut short in the middle of a record"},
+      {"stray.rftape", stray, "it is corrupt at byte " + std::to_string(stray.size() / 2) + ": a record of no known kind"},
+      {"other.rftape", good, "it was recorded over other data files than these (data.dat, pix.dat, intro.dat)",
+       nullptr},
+      {"parts.rftape", rewritten(good, second_mark_off), "the tape parts from the game at game 1, turn 2"},
+      {"version.rftape",
+       rewritten(good, [](rf::tape::Header& h, std::vector<rf::tape::Unit>& u) { h.version = "0.9"; second_mark_off(h, u); }),
+       "this tape was recorded by another version of the game (0.9): it parts at game 1, turn 2"},
+  };
+  const fs::path no_pictures = data_without("pix.dat");
+  for (const Case& c : cases) {
+    if (std::string(c.tape) != "none.rftape") put(dir / c.tape, c.bytes);
+    const std::string on = " --dir '" + (c.data ? fs::path(c.data) : no_pictures).string() + "'";
+    for (const std::string how : {"--replay ", "--resume "}) {
+      SCOPED_TRACE(how + c.tape);
+      const Ending e = run(dir, "bad", "--max-time 3600 " + how + c.tape + on + (how == "--resume " ? " run.txt" : ""));
+      EXPECT_EQ(e.code, 4) << e.err;
+      EXPECT_NE(e.err.find("TAPE: " + std::string(c.tape) + ": " + c.says + "\n"), std::string::npos) << e.err;
+      EXPECT_EQ(e.err.find("Sanitizer"), std::string::npos) << e.err;
+    }
+  }
+  // Another version's tape that agrees with the game plays to its end.
+  put(dir / "agrees.rftape",
+      rewritten(good, [](rf::tape::Header& h, std::vector<rf::tape::Unit>&) { h.version = "0.9"; }));
+  same_end(run(dir, "good", "--replay good.rftape" + data), run(dir, "agrees", "--replay agrees.rftape" + data));
 }
 
 }  // namespace

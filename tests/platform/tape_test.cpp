@@ -324,6 +324,7 @@ protected:
     hb.set_time_limit(TIME_LIMIT_MS);
     set_backend(&b);
     reset_platform();
+    seed_random(1);  // as the fixture seeded the recorded run
   }
   static uint32_t now_of_day() {
     uint16_t h, m, s, hs;
@@ -398,6 +399,41 @@ TEST_F(TapeModes, AWatchedTapeKeepsItsPaceIgnoresTheBackendsKeysAndEndsWithAQuit
   EXPECT_LT(spy.delayed, 3100u);
   EXPECT_THROW(while (true) KEYPRESSED(), QuitRequest);
   EXPECT_FALSE(KEYPRESSED());
+}
+
+TEST_F(TapeModes, APlayedTapeStopsWhereItPartsFromTheGame) {
+  hb.key(KeyWord{'k', 37});
+  ASSERT_TRUE(tape::record(path));
+  tape_mark(10, 1, 1);
+  KEYPRESSED();
+  now_of_day();
+  tape_mark(11, 1, 2);
+  READKEY();
+  tape::stop();
+  struct Case {
+    const char* what;
+    void (*game)();
+    const char* says;  // nothing: it plays to the end
+  } cases[] = {
+      {"the same", [] { tape_mark(10, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(11, 1, 2), READKEY(); }, nullptr},
+      {"an input poll first", [] { KEYPRESSED(); }, "before the first turn"},
+      {"a clock read for a poll", [] { tape_mark(10, 1, 1), now_of_day(); }, "at game 1, turn 1"},
+      {"a turn for a poll", [] { tape_mark(10, 1, 1), tape_mark(11, 1, 2); }, "at game 1, turn 2"},
+      {"another state", [] { tape_mark(10, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(12, 1, 2); }, "at game 1, turn 2"},
+      {"another random draw", [] { RANDOM(6), tape_mark(10, 1, 1); }, "at game 1, turn 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_run(hb);
+    tape::replay(path, tape::Mode::check);
+    try {
+      c.game();
+      EXPECT_FALSE(c.says);
+    } catch (const tape::TapeError& e) {
+      ASSERT_TRUE(c.says) << e.what();
+      EXPECT_EQ(std::string(e.what()), "TAPE: " + path + ": the tape parts from the game " + c.says);
+    }
+  }
 }
 
 }  // namespace
