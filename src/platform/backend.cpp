@@ -27,7 +27,7 @@ void retrace() { outside::retrace(); }
 namespace outside {
 namespace {
 // A tape records each call here, or answers it (a resumed tape without calling the backend).
-bool to_backend() { return !tape::active() || tape::calls_backend(); }
+bool to_backend(bool input_poll = false) { return !tape::active() || tape::calls_backend(input_poll); }
 void delivered() {
   if (tape::active()) tape::delivered();
   input::deliver_quit();
@@ -35,12 +35,12 @@ void delivered() {
 }  // namespace
 
 void poll() {
-  if (to_backend()) backend().poll();
+  if (to_backend(true)) backend().poll();
   delivered();
 }
 
 void wait_input() {
-  if (to_backend()) backend().wait_input();
+  if (to_backend(true)) backend().wait_input();
   delivered();
 }
 

@@ -229,8 +229,11 @@ const std::string& path() { return t.path; }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 
-bool calls_backend() {
-  if (t.mode == Mode::watch && !t.ended) pace();
+bool calls_backend(bool input_poll) {
+  if (t.mode == Mode::watch && !t.ended) {
+    pace();
+    return !(input_poll && t.empties);
+  }
   if (t.mode != Mode::resume) return true;
   if (t.empties) return false;
   const Unit* u = t.reader.peek();
