@@ -289,7 +289,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       return refuse();
     }
   }
-  if (!script && files.replay.empty()) {
+  if (!script && !files.tape_played()) {
     usage(stderr);
     return refuse();
   }
