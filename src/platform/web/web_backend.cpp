@@ -64,6 +64,7 @@ public:
   void delay(uint32_t ms) override;
   void retrace() override;
   uint64_t ticks_ms() override;
+  uint64_t stamp_ms() override { return static_cast<uint64_t>(now()); }
   void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
   void sound(uint16_t hz) override { rf_web_tone(hz, emscripten_get_now()); }
   void nosound() override { rf_web_tone(0, emscripten_get_now()); }
