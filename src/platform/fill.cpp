@@ -30,34 +30,32 @@ constexpr Pattern pattern_art[12] = {
     {{"#.......", "........", "........", "........", "....#...", "........", "........", "........"}},  // 10 sparse dots
     {{"#...#...", "........", "..#...#.", "........", "#...#...", "........", "..#...#.", "........"}},  // 11 close dots
 };
-constexpr auto build_patterns() {
-  struct Table { uint8_t p[12][8]; } t{};
-  for (int i = 0; i < 12; ++i)
-    for (int r = 0; r < 8; ++r) t.p[i][r] = row_bits(pattern_art[i].rows[r]);
-  return t;
-}
-constexpr auto pattern_table = build_patterns();
 }  // namespace
 
-void fill_span(int y, int x1, int x2) {
-  uint8_t* row = screen + y * SCREEN_W;
-  const uint8_t bits = pattern_table.p[st.fill_pattern][y & 7];
-  if (bits == 0xFF) return (void)std::memset(row + x1, st.fill_color, x2 - x1 + 1);
-  if (bits == 0) return (void)std::memset(row + x1, 0, x2 - x1 + 1);
-  uint8_t tile[8];
-  for (int i = 0; i < 8; ++i) tile[i] = (bits >> (7 - i)) & 1 ? st.fill_color : 0;
-  int x = x1;
-  for (; x <= x2 && (x & 7); ++x) row[x] = tile[x & 7];
-  for (; x + 7 <= x2; x += 8) std::memcpy(row + x, tile, 8);
-  for (; x <= x2; ++x) row[x] = tile[x & 7];
-}
+constexpr Patterns fill_patterns = [] {
+  Patterns t{};
+  for (int i = 0; i < 12; ++i)
+    for (int r = 0; r < 8; ++r) t.rows[i][r] = row_bits(pattern_art[i].rows[r]);
+  return t;
+}();
 
 namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
-// A crossing of a scan line with an edge, at x = num / den exactly (den > 0).
-struct Crossing { int64_t num, den; };
+// An edge where it crosses the current scan line, at x = q + r / den exactly (0 <= r < den),
+// stepped a row at a time without a division.
+struct Edge {
+  int y_first, y_last;  // the rows it counts for, clipped
+  int q, r, den, dq, dr;
+  void step() {
+    r += dr;
+    const int carry = r >= den;
+    q += dq + carry, r -= carry * den;
+  }
+  bool left_of(const Edge& o) const {
+    return q < o.q || (q == o.q && int64_t(r) * o.den < int64_t(o.r) * den);
+  }
+};
 
 // The first x in [x1, x2] where row holds colour b, or x2 + 1.
 inline int first_border(const uint8_t* row, int x1, int x2, uint8_t b) {
@@ -72,35 +70,81 @@ using rf::SCREEN_W;
 
 // Scan-line fill with each edge counting for the rows from its upper end up to, not
 // including, its lower end, so a vertex shared by two edges is crossed once (even-odd rule).
+// A row's spans run from the first pixel at or right of one crossing to the last at or left
+// of the next.
 void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   if (n == 0 || !points) return;
   static std::vector<int> xs, ys;
-  static std::vector<Crossing> cross;
+  static std::vector<Edge> edges, active;
   xs.resize(n), ys.resize(n);
-  int ymin = 1 << 30, ymax = -(1 << 30);
+  for (int i = 0; i < n; ++i) xs[i] = st.org_x + points[i].X, ys[i] = st.org_y + points[i].Y;
+  const int cx1 = st.cx1, cx2 = st.cx2;
+  edges.clear();
   for (int i = 0; i < n; ++i) {
-    xs[i] = st.org_x + points[i].X, ys[i] = st.org_y + points[i].Y;
-    ymin = std::min(ymin, ys[i]), ymax = std::max(ymax, ys[i]);
-  }
-  const int y_lo = std::max(ymin, st.cy1), y_hi = std::min(ymax, st.cy2);
-  for (int y = y_lo; y <= y_hi; ++y) {
-    cross.clear();
-    for (int i = 0; i < n; ++i) {
-      const int j = i + 1 == n ? 0 : i + 1;
-      int xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-      if (ya == yb) continue;
-      if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
-      if (y < ya || y >= yb) continue;
-      const int64_t den = yb - ya;
-      cross.push_back({int64_t(xa) * den + int64_t(y - ya) * (xb - xa), den});
+    const int j = i + 1 == n ? 0 : i + 1;
+    int xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+    if (ya == yb) continue;
+    if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
+    Edge e;
+    e.y_first = std::max(ya, st.cy1), e.y_last = std::min(yb - 1, st.cy2);
+    if (e.y_first > e.y_last) continue;
+    e.den = yb - ya;
+    const int dx = xb - xa;
+    e.q = xa, e.r = 0;
+    if (e.y_first > ya) {  // clipped at the top
+      const int64_t num = int64_t(xa) * e.den + int64_t(e.y_first - ya) * dx;
+      const int64_t q = floor_div(num, e.den);
+      e.q = int(q), e.r = int(num - q * e.den);
     }
-    std::sort(cross.begin(), cross.end(),
-              [](const Crossing& a, const Crossing& b) { return a.num * b.den < b.num * a.den; });
-    for (size_t k = 0; k + 1 < cross.size(); k += 2) {
-      int64_t a = ceil_div(cross[k].num, cross[k].den);
-      int64_t b = floor_div(cross[k + 1].num, cross[k + 1].den);
-      a = std::max<int64_t>(a, st.cx1), b = std::min<int64_t>(b, st.cx2);
-      if (a <= b) fill_span(y, int(a), int(b));
+    e.dq = int(floor_div(dx, e.den)), e.dr = dx - e.dq * e.den;
+    // in order of the first row
+    edges.push_back(e);
+    for (size_t k = edges.size() - 1; k > 0 && edges[k].y_first < edges[k - 1].y_first; --k)
+      std::swap(edges[k], edges[k - 1]);
+  }
+  uint64_t tile[8];
+  for (int r = 0; r < 8; ++r) tile[r] = fill_tile(r);
+  // Every active edge holds its crossing with row y. Between one edge starting or ending
+  // and the next, the set of active edges stays the same: a run of rows.
+  active.clear();
+  size_t next = 0;
+  for (int y = 0;;) {
+    size_t live = 0;
+    for (const Edge& e : active)
+      if (e.y_last >= y) active[live++] = e;
+    active.resize(live);
+    if (active.empty()) {
+      if (next == edges.size()) break;
+      y = edges[next].y_first;
+    }
+    for (; next < edges.size() && edges[next].y_first == y; ++next) active.push_back(edges[next]);
+    int run_end = next < edges.size() ? edges[next].y_first - 1 : st.cy2;
+    for (const Edge& e : active) run_end = std::min(run_end, e.y_last);
+    if (active.size() == 2) {
+      // the common case, kept in registers: one span a row
+      Edge e0 = active[0], e1 = active[1];
+      for (; y <= run_end; ++y) {
+        const bool swap = e1.left_of(e0);
+        const Edge& l = swap ? e1 : e0;
+        const Edge& r = swap ? e0 : e1;
+        const int x1 = std::max(l.q + (l.r != 0), cx1), x2 = std::min(r.q, cx2);
+        if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
+        e0.step(), e1.step();
+      }
+      active[0] = e0, active[1] = e1;
+      continue;
+    }
+    for (; y <= run_end; ++y) {
+      // kept in order of the crossings; from one row to the next they rarely swap
+      for (size_t k = 1; k < active.size(); ++k)
+        for (size_t m = k; m > 0 && active[m].left_of(active[m - 1]); --m)
+          std::swap(active[m], active[m - 1]);
+      for (size_t k = 0; k + 1 < active.size(); k += 2) {
+        const int x1 = std::max(active[k].q + (active[k].r != 0), cx1);
+        const int x2 = std::min(active[k + 1].q, cx2);
+        if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
+      }
+      for (Edge& e : active) e.step();
     }
   }
   for (int i = 0; i < n; ++i) {

@@ -29,7 +29,7 @@ void hline(int y, int x1, int x2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, st.cx1);
   x2 = std::min(x2, st.cx2);
-  if (x1 <= x2) std::memset(screen + y * SCREEN_W + x1, c, x2 - x1 + 1);
+  if (x1 <= x2) put_span(y, x1, x2, c * 0x0101010101010101ull);
 }
 
 void vline(int x, int y1, int y2, uint8_t c) {
@@ -41,17 +41,17 @@ void vline(int x, int y1, int y2, uint8_t c) {
 }
 }  // namespace
 
-// Bresenham from the end with the smaller major coordinate, so that a line and its
-// reverse cover the same pixels (an exclusive-or redraw must find them again).
-void line(int x1, int y1, int x2, int y2, uint8_t c) {
-  if (y1 == y2) return hline(y1, x1, x2, c);
-  if (x1 == x2) return vline(x1, y1, y2, c);
+namespace {
+// A line's pixels, each through put(x, y), Bresenham from the end with the smaller major
+// coordinate.
+template <class Put>
+void bresenham(int x1, int y1, int x2, int y2, Put put) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (dx >= dy) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
     int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
     for (int x = x1; x <= x2; ++x) {
-      plot(x, y, c);
+      put(x, y);
       err -= dy;
       if (err < 0) y += sy, err += dx;
     }
@@ -59,11 +59,24 @@ void line(int x1, int y1, int x2, int y2, uint8_t c) {
     if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
     int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
     for (int y = y1; y <= y2; ++y) {
-      plot(x, y, c);
+      put(x, y);
       err -= dx;
       if (err < 0) x += sx, err += dy;
     }
   }
+}
+}  // namespace
+
+// Drawn from the end with the smaller major coordinate, so that a line and its reverse
+// cover the same pixels (an exclusive-or redraw must find them again). A line stays inside
+// the box of its ends, so with both ends inside the clip no pixel needs the check.
+void line(int x1, int y1, int x2, int y2, uint8_t c) {
+  if (y1 == y2) return hline(y1, x1, x2, c);
+  if (x1 == x2) return vline(x1, y1, y2, c);
+  if (in_clip(x1, y1) && in_clip(x2, y2))
+    bresenham(x1, y1, x2, y2, [c](int x, int y) { screen[y * SCREEN_W + x] = c; });
+  else
+    bresenham(x1, y1, x2, y2, [c](int x, int y) { plot(x, y, c); });
 }
 
 void fill_rect(int x1, int y1, int x2, int y2) {

@@ -1,7 +1,9 @@
 // raster_internal.h -- state and span writers shared by the raster's own files (raster.cpp,
 // fill.cpp, font.cpp, saved_rect.cpp); nothing outside the platform's raster uses it.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace rf::raster {
 
@@ -33,9 +35,60 @@ inline void plot(int x, int y, uint8_t c) {
   if (in_clip(x, y)) screen[y * 640 + x] = c;
 }
 
+// Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// Byte lane j holds bit 7 - j of the index: a row of eight pixels, the leftmost in the
+// highest bit, spread over eight bytes of 0 or 1.
+struct Spread { uint64_t v[256]; };
+constexpr Spread build_spread() {
+  Spread s{};
+  for (int b = 0; b < 256; ++b)
+    for (int j = 0; j < 8; ++j) s.v[b] |= uint64_t((b >> (7 - j)) & 1) << (8 * j);
+  return s;
+}
+inline constexpr Spread spread = build_spread();
+
+// The rows of the twelve fill patterns, leftmost pixel in the highest bit (fill.cpp).
+struct Patterns { uint8_t rows[12][8]; };
+extern const Patterns fill_patterns;
+
+// The fill style's pixels for row y: lane j is the pixel of every column x with x % 8 == j
+// (patterns tile the screen from (0, 0)).
+inline uint64_t fill_tile(int y) {
+  return spread.v[fill_patterns.rows[st.fill_pattern][y & 7]] * st.fill_color;
+}
+
+// Writes screen row y from x1 to x2 (both inclusive, already clipped) with the row's tile,
+// eight pixels a store. Every span the raster fills passes here.
+inline void put_span(int y, int x1, int x2, uint64_t tile) {
+  uint8_t* row = screen + y * 640;
+  if (tile == (tile & 0xFF) * 0x0101010101010101ull)
+    return (void)std::memset(row + x1, int(tile & 0xFF), size_t(x2 - x1 + 1));
+  if (x2 - x1 < 7) {
+    for (int x = x1; x <= x2; ++x) row[x] = uint8_t(tile >> (8 * (x & 7)));
+    return;
+  }
+  // the last store overlaps the one before it with the same pixels
+  const uint64_t head = std::rotr(tile, 8 * (x1 & 7)), tail = std::rotr(tile, 8 * ((x2 - 7) & 7));
+  uint8_t* const last = row + x2 - 7;
+  for (uint8_t* p = row + x1; p < last; p += 8) std::memcpy(p, &head, 8);
+  std::memcpy(last, &tail, 8);
+}
+
+// Eight pixels of screen row y from x on (all on the screen): where a byte lane of mask is
+// 0xFF the pixel becomes that lane of pixels, elsewhere it stays.
+inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
+  uint8_t* p = screen + y * 640 + x;
+  uint64_t old;
+  std::memcpy(&old, p, 8);
+  old = (old & ~mask) | (pixels & mask);
+  std::memcpy(p, &old, 8);
+}
+
 // Fills screen row y from x1 to x2 (screen coordinates, both inclusive, already clipped)
 // with the current fill style.
-void fill_span(int y, int x1, int x2);
+inline void fill_span(int y, int x1, int x2) { put_span(y, x1, x2, fill_tile(y)); }
 // Fills the rectangle (screen coordinates, ordered) clipped, with the current fill style.
 void fill_rect(int x1, int y1, int x2, int y2);
 // A Bresenham line in screen coordinates, clipped, in colour c.
