@@ -7,12 +7,15 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-$root/build/measure-desktop}
-display_base=200
 targets="ridgefire bench_sdl_delay gamedata"
 packages=""
 . bench/virtual_screen.sh
 below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a < b)}'; }
 
+# Idle figures are sampled over 20 s: the kernel counts CPU time in clock ticks (a hundredth
+# of a second), and over a short sample one tick more or less moves the figure by a step
+# as large as the distance to its target.
+idle_s=20
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 # cpu SECONDS: the share of one core the game used over the next SECONDS, in per cent
@@ -49,15 +52,15 @@ xdotool windowfocus --sync "$win" 2>/dev/null
 shot settings
 
 # ---- the settings screen's menu waits
-pct=$(cpu 5)
-echo "CPU while the settings menu waits: ${pct}%"
+pct=$(cpu $idle_s)
+echo "CPU while the settings menu waits (${idle_s} s): ${pct}%"
 check "under 2% of one core" below "$pct" 2
 
 # ---- the text entry: tank 1's editor, its name field
 keys 1 Return
 shot text-entry
-pct=$(cpu 5)
-echo "CPU while the text entry waits: ${pct}%"
+pct=$(cpu $idle_s)
+echo "CPU while the text entry waits (${idle_s} s): ${pct}%"
 check "under 2% of one core" below "$pct" 2
 keys Return Escape
 
@@ -70,8 +73,8 @@ keys Right Return Escape
 keys Right Return Escape
 sleep 1
 shot turn
-pct=$(cpu 10)
-echo "CPU while a human turn waits for input: ${pct}%"
+pct=$(cpu $idle_s)
+echo "CPU while a human turn waits for input (${idle_s} s): ${pct}%"
 check "under 2% of one core" below "$pct" 2
 
 # ---- the movement pad: the walker legs chosen, the turn ended
@@ -79,7 +82,7 @@ keys 6 space
 sleep 0.5
 shot movement-pad
 pct=$(cpu 5)
-echo "CPU while the movement pad waits: ${pct}%"
+echo "CPU while the movement pad waits (5 s): ${pct}%"
 # The planned path flickers, so the pad shows a new picture every few frames and each one is
 # presented; on a software renderer a present costs milliseconds. Its loop must not spin.
 check "the flicker leaves most of a core idle (under 50%)" below "$pct" 50

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # measure_sdl.sh -- measures the SDL backend as a player meets it, on a virtual 1920 x 1080
 # X screen: window size and picture, a resize, idle CPU, start-up time, keys typed with
-# xdotool, DELAY accuracy, and the speaker recorded with the disk audio driver.
+# xdotool, full screen with no window manager, DELAY accuracy, and the speaker recorded with
+# the disk audio driver.
 # Usage: bench/measure_sdl.sh [output directory]   (needs xvfb, xdotool, imagemagick, sox)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-$root/build/measure-sdl}
-display_base=90
 targets="ridgefire bench_sdl_delay bench_sdl_tones gamedata"
 packages="sox"
 . bench/virtual_screen.sh
@@ -52,11 +52,11 @@ ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$app/stat"; }
 c0=$(cpu)
 t0=$(date +%s%N)
-sleep 10
+sleep 20  # one clock tick more or less moves the figure by 0.05 % (at 100 a second)
 c1=$(cpu)
 t1=$(date +%s%N)
 pct=$(awk -v c=$((c1 - c0)) -v hz="$ticks" -v ns=$((t1 - t0)) 'BEGIN{printf "%.2f", 100 * c / hz / (ns / 1e9)}')
-echo "CPU while waiting for a key over 10 s: ${pct}% of one core"
+echo "CPU while waiting for a key over 20 s: ${pct}% of one core"
 check "idle CPU under 2%" awk -v p="$pct" 'BEGIN{exit !(p < 2)}'
 
 # ---- keys typed on the keyboard arrive as DOS codes
@@ -76,9 +76,23 @@ got=$(sed -nE 's/^\[sdl\] key ([0-9]+) ([0-9]+).*/\1:\2/p' "$out/trace.txt" | ta
 want="0:72 0:80 0:75 0:77 0:59 0:68 0:71 0:79 0:73 0:81 0:82 0:83 13:0 8:0 9:0 97:0 65:0 3:0 13:0 121:0 122:0 148:0 "
 echo "keys from xdotool: $got"
 switches=$(grep -c '^\[sdl\] fullscreen' "$out/trace.txt")
-echo "fullscreen switches by F11, F11, Alt+Enter, Alt+Enter: $(grep '^\[sdl\] fullscreen' "$out/trace.txt" | cut -d' ' -f3 | tr '\n' ' ')(no window manager on the virtual screen to act on them)"
+echo "fullscreen switches by F11, F11, Alt+Enter, Alt+Enter: $(grep '^\[sdl\] fullscreen' "$out/trace.txt" | cut -d' ' -f3 | tr -d , | tr '\n' ' ')"
 check "xdotool keys give the DOS codes (German layout: y z o-umlaut)" [ "$got" = "$want" ]
 check "F11 and Alt+Enter switch fullscreen, four times" [ "$switches" = 4 ]
+
+# ---- full screen with no window manager to provide it: the window itself covers the screen,
+# and the whole picture is letterboxed into it; leaving, window and picture are as before
+xdotool key F11
+sleep 1
+import -window root "$out/fullscreen.png"
+echo "after F11: window $(geom), $(grep '^\[sdl\] fullscreen' "$out/trace.txt" | tail -1 | cut -d' ' -f3-); picture $(picture "$out/fullscreen.png") on the screen"
+check "F11 covers the screen with the window" [ "$(geom)" = 1920x1080 ]
+check "the whole picture, letterboxed" [ "$(picture "$out/fullscreen.png")" = "1440x1080+240+0" ]
+xdotool key F11
+sleep 1
+import -window "$win" "$out/fullscreen-left.png"
+echo "after F11 again: window $(geom); picture $(picture "$out/fullscreen-left.png")"
+check "the window and its picture as before" [ "$(geom) $(picture "$out/fullscreen-left.png")" = "1280x960 1280x960+0+0" ]
 
 # ---- Ctrl-C in the terminal ends the program through the exit sequence
 kill -INT "$app"

@@ -1,7 +1,7 @@
 # virtual_screen.sh -- the start the desktop measurements share, sourced by them: the output
 # folder, the build, a virtual X screen that goes away with the script, and check() for figures.
-# The caller sets out (its output folder), display_base, targets (what to build) and packages
-# (what else it needs from the system) first.
+# The caller sets out (its output folder), targets (what to build) and packages (what else it
+# needs from the system) first.
 . tools/setup.sh
 # shellcheck disable=SC2086
 rf_install_packages xvfb xdotool imagemagick x11-utils $packages || exit 1
@@ -12,8 +12,9 @@ cmake -S . -B build -G Ninja >/dev/null || exit 1
 # shellcheck disable=SC2086
 cmake --build build --target $targets >/dev/null || exit 1
 
-display=:$((display_base + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# The X server picks a free display itself and writes its number once it is ready for clients.
+: >"$out/display.txt"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display.txt" >/dev/null 2>&1 &
 xvfb=$!
 app=
 cleanup() {
@@ -21,8 +22,10 @@ cleanup() {
   kill "$xvfb" 2>/dev/null
 }
 trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$out/display.txt" ] && break; sleep 0.05; done
+[ -s "$out/display.txt" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=:$(tr -d '[:space:]' <"$out/display.txt")
 export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 fail=0
 check() {  # check WHAT CONDITION...

@@ -3,28 +3,12 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-#include "command_line.h"
 #include "datadir.h"
 #include "globals.h"
 #include "match.h"
 #include "script.h"
 
 namespace {
-
-const rf::ProgramOptions OPTIONS{
-    "ridgefire-script",
-    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n"
-    "       ridgefire-script -h | --help | -V | --version\n"
-    "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
-    "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
-    "  --seed N        seed the random numbers with N (0..4294967295) instead of the clock\n"
-    "  --dir DATADIR   read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
-    "                  the game looks for them)\n"
-    "  --max-time S    end a run after S seconds of virtual time, with exit code 3\n"
-    "                  (default 86400)\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n",
-    {"--seed", "--dir", "--max-time"}, {}, true};
 
 void put_string(std::string& out, const std::string& s) {
   out += '"';
@@ -139,11 +123,6 @@ bool write_state(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int code = rf::check_command_line(argc, argv, OPTIONS); code >= 0) {
-    // A refused run took no virtual time; its last line says so, as every run's does.
-    if (code != 0) std::fputs("virtual time: 0.000 s\n", stderr);
-    return code;
-  }
   // Without --dir the data files are looked for as the game looks for them.
   std::vector<const char*> args(argv, argv + argc);
   bool dir_given = false;

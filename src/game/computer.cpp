@@ -5,17 +5,18 @@
 #include <cmath>
 #include <string>
 
+#include "angles.h"
+#include "arctan.h"
 #include "dos.h"
 #include "globals.h"
 #include "maths.h"
 #include "menus.h"
 #include "panels.h"
+#include "weapons.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
-constexpr uint8_t STRAIGHT_SHOT = 19;   // flies without gravity or wind
-constexpr uint8_t PIERCING_SHOT = 21;   // straight, and through tanks
 
 // The range equation solved for the power: 39.25 * sqrt(DX^2 / (2 cos^2 THETA (DX tan THETA
 // - DY))). TEMPER below 0 means no shot at this elevation reaches the victim (it stands
@@ -27,9 +28,10 @@ int32_t ballistic_power(int16_t DX, double TEMPER, uint8_t MEN) {
   return rf::trunc_toward_zero(39.25 * std::sqrt(DX2 / TEMPER));
 }
 
-double temper(int16_t DX, int16_t DY, double THETA) {
-  const double c = std::cos(THETA);
-  return 2 * c * c * (DX * TAN(THETA) - DY);
+// The tangent of the elevation is its sine over its cosine.
+double temper(int16_t DX, int16_t DY, const rf::SineCosine& THETA) {
+  const double c = THETA.cos;
+  return 2 * c * c * (DX * (THETA.sin / THETA.cos) - DY);
 }
 
 // Distance across the ground and rise to the victim, in world units.
@@ -41,11 +43,6 @@ void range_to(uint8_t TARGET, int16_t& DX, int16_t& DY) {
 }
 
 }  // namespace
-
-double TAN(double THETA) {
-  if (THETA == PI / 2 || THETA == 3 * PI / 2) return 32766;
-  return std::sin(THETA) / std::cos(THETA);
-}
 
 int16_t GET_ANGLE_TO(uint8_t TARGET) {
   const int16_t x = PLAYER[WHO].X, y = PLAYER[WHO].Y;
@@ -113,10 +110,11 @@ void COMPUTER() {
   int16_t DX, DY;
   range_to(TARGET, DX, DY);
   double THETA;
+  uint16_t k = 0;
   if (P.SEL == STRAIGHT_SHOT) {
-    THETA = DX == 0 ? PI / 2 : std::atan(static_cast<double>(DY) / DX);
+    THETA = DX == 0 ? PI / 2 : rf::arctan(static_cast<double>(DY) / DX);
   } else {
-    const uint16_t k = RANDOM(static_cast<uint16_t>(5 - P.NATURE));
+    k = RANDOM(static_cast<uint16_t>(5 - P.NATURE));
     THETA = PI / 4 + k * PI / 32;
   }
 
@@ -130,7 +128,7 @@ void COMPUTER() {
   if (P.SEL == STRAIGHT_SHOT) {
     POW = 500;
   } else {
-    double TEMPER = temper(DX, DY, THETA);
+    double TEMPER = temper(DX, DY, rf::ELEVATION[k]);
     if (rf::trunc_toward_zero(10000 * TEMPER) == 0) TEMPER = 1;
     POW = ballistic_power(DX, TEMPER, P.MEN);
     const int32_t spread = 5 - P.NATURE;
@@ -193,13 +191,14 @@ void SET_AUTO_PILOT() {
     if (DY < 0)
       L = 0;
     else
-      L = DX != 0 ? rf::round_half_away(std::atan(static_cast<double>(DY) / DX) * 180 / PI) : 90;
+      L = DX != 0 ? rf::round_half_away(rf::arctan(static_cast<double>(DY) / DX) * 180 / PI) : 90;
     POW = 10 * P.MEN;
     if (POW > 500) POW = 500;
   } else {
     L = 45;
-    const double THETA = 45 * PI / 180;
-    double TEMPER = temper(DX, DY, THETA);
+    // 45 * PI / 180 is PI / 4 to the last bit: the computer players' lowest elevation.
+    static_assert(45 * PI / 180 == PI / 4);
+    double TEMPER = temper(DX, DY, rf::ELEVATION[0]);
     if (TEMPER == 0) TEMPER = 1;
     POW = ballistic_power(DX, TEMPER, P.MEN);
     if (10 * P.MEN < POW) POW = 10 * P.MEN;

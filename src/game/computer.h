@@ -5,4 +5,3 @@
 void COMPUTER();
 void SET_AUTO_PILOT();
 int16_t GET_ANGLE_TO(uint8_t TARGET);
-double TAN(double THETA);

@@ -2,9 +2,7 @@
 // flown together, with the warheads of the splitting weapons and the stock they use up.
 #include "fire.h"
 
-#include <cmath>
-#include <numbers>
-
+#include "angles.h"
 #include "crt.h"
 #include "field.h"
 #include "graph.h"
@@ -12,12 +10,14 @@
 #include "noise.h"
 #include "panels.h"
 #include "shot.h"
+#include "weapons.h"
 
 namespace {
 void field_viewport() { SETVIEWPORT(168, 8, 632, 472, true); }
 
 bool bursting(uint8_t what) {
-  return what == 10 || what == 11 || what == 12 || what == 20 || what == 23;
+  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
+         what == BURST_OF_BOUNCES;
 }
 
 // Takes the fired weapon and the selected option out of the player's stock. The weapon stays
@@ -43,11 +43,11 @@ void remove_entry(SHOTLISTARR& list, uint8_t& count, uint8_t i) {
 
 void SETUP_MIRV(uint8_t WHICH, SHOTLISTARR& LIST, uint8_t& NUMBER) {
   const SHOTREC Q = LIST[WHICH];
-  uint8_t n = 8, kind = 2;
-  if (Q.WHAT == 10) n = 3;
-  if (Q.WHAT == 11) n = 5;
-  if (Q.WHAT == 20) kind = 5;
-  if (Q.WHAT == 23) kind = 6;
+  uint8_t n = 8, kind = BLAST_2;
+  if (Q.WHAT == BURST_3) n = 3;
+  if (Q.WHAT == BURST_5) n = 5;
+  if (Q.WHAT == BURST_OF_BLASTS) kind = BLAST_5;
+  if (Q.WHAT == BURST_OF_BOUNCES) kind = BOUNCE_1;
   for (uint8_t j = 1; j <= n; ++j) {
     // The list holds 80: warheads that find no room are never launched.
     if (NUMBER + j > SHOTLISTARR::high()) {
@@ -55,9 +55,9 @@ void SETUP_MIRV(uint8_t WHICH, SHOTLISTARR& LIST, uint8_t& NUMBER) {
       break;
     }
     SHOTREC& e = LIST[NUMBER + j];
-    const double a = (2 * j * std::numbers::pi) / n;
-    e.DX = static_cast<int16_t>(rf::round_half_away(10 * std::cos(a) + Q.DX));
-    e.DY = static_cast<int16_t>(rf::round_half_away(10 * std::sin(a) + Q.DY));
+    const rf::SineCosine& a = rf::warhead_angle(n, j);
+    e.DX = static_cast<int16_t>(rf::round_half_away(10 * a.cos + Q.DX));
+    e.DY = static_cast<int16_t>(rf::round_half_away(10 * a.sin + Q.DY));
     e.DZ = 0;
     e.X = e._X = Q.X;
     e.Y = e._Y = Q.Y;

@@ -1,9 +1,8 @@
 // panels.cpp -- the left-hand column: the mode panel (map, compass or rules summary) and the
 // current player's panel, with the setters through which every change of aim and power goes.
 #include "panels.h"
-#include <cmath>
-#include <numbers>
 #include <string>
+#include "angles.h"
 #include "crt.h"
 #include "draw.h"
 #include "field.h"
@@ -24,9 +23,9 @@ void draw_rose() {
   LINE(rose_x(38, 54), rose_y(54), rose_x(86, 54), rose_y(54));
   LINE(rose_x(62, 8), rose_y(8), rose_x(62, 104), rose_y(104));
   for (int a = 0; a <= 360; ++a) {
-    const double r = a * std::numbers::pi / 180.0;
-    const int x = 62 + rf::round_half_away(20.0 * std::cos(r));
-    const int y = 54 + rf::round_half_away(20.0 * std::sin(r));
+    const rf::SineCosine& r = rf::ROSE_ANGLE[a];
+    const int x = 62 + rf::round_half_away(20.0 * r.cos);
+    const int y = 54 + rf::round_half_away(20.0 * r.sin);
     PUTPIXEL(rose_x(x, y), rose_y(y), 15);
   }
   text_size(1);

@@ -3,13 +3,14 @@
 #include "shot.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "angles.h"
 #include "explode.h"
 #include "field.h"
 #include "graph.h"
 #include "maths.h"
 #include "panels.h"
+#include "weapons.h"
 
 namespace {
 // Shot arithmetic is 16-bit: sums are taken back to 16 bits the way the game's integers wrap.
@@ -19,20 +20,20 @@ int16_t w16(int v) { return static_cast<int16_t>(v); }
 int16_t cell_of(int16_t v) { return w16((v + 40) / 80); }
 
 bool bursting(uint8_t what) {
-  return what == 10 || what == 11 || what == 12 || what == 20 || what == 23;
+  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
+         what == BURST_OF_BOUNCES;
 }
 }  // namespace
 
 void SETUP_SHOT(uint8_t WHO, SHOTREC& SHOT) {
   const PLAYERREC& P = PLAYER[WHO];
   const double s = P.POWER / 12.5;
-  const double rad = std::numbers::pi / 180.0;
-  const double t = (180 - P.DIR[1]) * rad;
-  const double e = P.DIR[2] * rad;
+  const rf::SineCosine& t = rf::TURN_ANGLE[P.DIR[1]];
+  const rf::SineCosine& e = rf::LIFT_ANGLE[P.DIR[2]];
   // Each component is rounded on its own, from the products in this order.
-  SHOT.DX = w16(rf::round_half_away((s * std::cos(e)) * std::sin(t)));
-  SHOT.DY = w16(rf::round_half_away((s * std::cos(e)) * std::cos(t)));
-  SHOT.DZ = w16(rf::round_half_away(s * std::sin(e)));
+  SHOT.DX = w16(rf::round_half_away((s * e.cos) * t.sin));
+  SHOT.DY = w16(rf::round_half_away((s * e.cos) * t.cos));
+  SHOT.DZ = w16(rf::round_half_away(s * e.sin));
   SHOT.WHAT = P.SEL;
   SHOT.HOW = P.OPTSEL;
   SHOT.X = w16(80 * P.X);
@@ -92,22 +93,23 @@ namespace {
 void impact(SHOTREC& S, bool REDRAW) {
   const int16_t x = w16(S.X / 10), y = w16(S.Y / 10), z = w16(S.Z / 10);
   const uint8_t w = S.WHAT;
-  if (w >= 1 && w <= 5) {
+  if (w >= BLAST_1 && w <= BLAST_5) {
     EXPLODEAT(x, y, z, S.SHOOTER, static_cast<uint8_t>(w / 4 + 1), w, E_GROUND, E_TANKS, REDRAW);
-  } else if (w >= 6 && w <= 9) {
+  } else if (w >= BOUNCE_1 && w <= BOUNCE_4) {
     EXPLODEAT(x, y, z, S.SHOOTER, 1, 1, E_GROUND, E_TANKS, REDRAW);
-  } else if (w == 10 || w == 11 || w == 12 || w == 23) {
+  } else if (w == BURST_3 || w == BURST_5 || w == BURST_8 || w == BURST_OF_BOUNCES) {
     EXPLODEAT(x, y, z, S.SHOOTER, 1, 1, E_GROUND, E_TANKS, false);
-  } else if (w == 20) {
+  } else if (w == BURST_OF_BLASTS) {
     EXPLODEAT(x, y, z, S.SHOOTER, 2, 5, E_GROUND, E_TANKS, false);
-  } else if (w >= 13 && w <= 15) {
+  } else if (w >= DIGGER_4 && w <= DIGGER_8) {
     // The diggers always carve and never earn the doubled rate.
-    EXPLODEAT(x, y, z, S.SHOOTER, 1, static_cast<uint8_t>(2 * (w - 11)), true, false, REDRAW);
-  } else if (w >= 16 && w <= 18) {
-    FILLIN(x, y, z, static_cast<uint8_t>(2 * (w - 15)));
-  } else if (w == 19 || w == 21) {
+    const auto radius = static_cast<uint8_t>(4 + 2 * (w - DIGGER_4));
+    EXPLODEAT(x, y, z, S.SHOOTER, 1, radius, true, false, REDRAW);
+  } else if (w >= MOUND_2 && w <= MOUND_6) {
+    FILLIN(x, y, z, static_cast<uint8_t>(2 + 2 * (w - MOUND_2)));
+  } else if (w == STRAIGHT_SHOT || w == PIERCING_SHOT) {
     EXPLODEAT(x, y, z, S.SHOOTER, 1, 1, E_GROUND, E_TANKS, REDRAW);
-  } else if (w == 22) {
+  } else if (w == LEVELLER) {
     for (auto& column : WORLD)
       for (auto& h : column) h = 1;
     if (REDRAW) {
@@ -119,7 +121,7 @@ void impact(SHOTREC& S, bool REDRAW) {
 }  // namespace
 
 bool FIRING_STEP(SHOTREC& SHOT, bool REDRAW) {
-  if (SHOT.WHAT == 0) return false;
+  if (SHOT.WHAT == NO_WEAPON) return false;
   const auto ground = static_cast<uint8_t>(NUMPLAYERS + 1);
   SHOT.HIT = SHOOT(SHOT.X, SHOT.Y, SHOT.Z, SHOT.DX, SHOT.DY, SHOT.DZ);
   if (SHOT.DZ > -80) SHOT.DZ = w16(SHOT.DZ - 1);
@@ -131,17 +133,17 @@ bool FIRING_STEP(SHOTREC& SHOT, bool REDRAW) {
   if (SHOT.DIS >= 500 && SHOT.HIT == 0) SHOT.HIT = ground;
 
   const uint8_t w = SHOT.WHAT;
-  if (w >= 6 && w <= 9) {
+  if (w >= BOUNCE_1 && w <= BOUNCE_4) {
     // For the bouncers DIS counts bounces, not steps.
     SHOT.DIS = w16(SHOT.DIS - 1);
-    if (SHOT.HIT != 0 && SHOT.DIS < w - 5) {
+    if (SHOT.HIT != 0 && SHOT.DIS < w - BOUNCE_1 + 1) {
       SHOT.HIT = 0;
       SHOT.DIS = w16(SHOT.DIS + 1);
       SHOT.DZ = w16(std::abs(SHOT.DZ));
     }
   } else if (bursting(w)) {
     if (SHOT.DZ < 0) SHOT.HIT = ground;
-  } else if (w == 19 || w == 21) {
+  } else if (w == STRAIGHT_SHOT || w == PIERCING_SHOT) {
     SHOT.DZ = w16(SHOT.DZ + 1);
     if (SHOT.DIS > 50) SHOT.HIT = ground;
     if (WIND > 1) {
@@ -153,7 +155,7 @@ bool FIRING_STEP(SHOTREC& SHOT, bool REDRAW) {
     SHOT._X = SHOT.X;
     SHOT._Y = SHOT.Y;
     SHOT._Z = SHOT.Z;
-    if (w == 21 && SHOT.HIT >= 1 && SHOT.HIT <= NUMPLAYERS) {
+    if (w == PIERCING_SHOT && SHOT.HIT >= 1 && SHOT.HIT <= NUMPLAYERS) {
       // It goes through tanks, striking each one it passes.
       SHOT.HIT = 0;
       EXPLODEAT(w16(SHOT.X / 10), w16(SHOT.Y / 10), w16(SHOT.Z / 10), SHOT.SHOOTER, 1, 1,

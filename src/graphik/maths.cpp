@@ -1,5 +1,6 @@
 // maths.cpp -- the geometry functions, with their rounding as the game relies on it.
 #include "maths.h"
+#include "arctan.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,7 +21,7 @@ int32_t round_half_away(double x) { return clamp_to_int(std::round(x)); }
 int32_t trunc_toward_zero(double x) { return clamp_to_int(std::trunc(x)); }
 }  // namespace rf
 
-double ARCSIN(double M) { return std::atan(M / std::sqrt(1.0 - M * M + 0.0001)); }
+double ARCSIN(double M) { return rf::arctan(M / std::sqrt(1.0 - M * M + 0.0001)); }
 
 namespace {
 // The game's distances are a few thousand at most. The squares are summed as doubles (exact

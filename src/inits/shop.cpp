@@ -9,6 +9,7 @@
 #include "graph.h"
 #include "images.h"
 #include "mouse.h"
+#include "weapons.h"
 
 namespace {
 
@@ -260,11 +261,13 @@ void shop_computer() {
   for (;;) {
     const int32_t before = p.CASH;
     int choice = 0;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = BLAST_1; i <= BLAST_5; ++i)
       if (affordable(p, i) && p.OWNS[i] < 10) choice = i;
-    if (affordable(p, 20) && p.OWNS[20] < 5) choice = 20;
-    if (affordable(p, 23) && p.NATURE >= 3 && p.OWNS[23] < 10) choice = 23;
-    if (affordable(p, 19) && p.NATURE >= 4 && p.OWNS[19] < 10) choice = 19;
+    if (affordable(p, BURST_OF_BLASTS) && p.OWNS[BURST_OF_BLASTS] < 5) choice = BURST_OF_BLASTS;
+    if (affordable(p, BURST_OF_BOUNCES) && p.NATURE >= 3 && p.OWNS[BURST_OF_BOUNCES] < 10)
+      choice = BURST_OF_BOUNCES;
+    if (affordable(p, STRAIGHT_SHOT) && p.NATURE >= 4 && p.OWNS[STRAIGHT_SHOT] < 10)
+      choice = STRAIGHT_SHOT;
     if (NUMOPTIONS >= 2 && affordable(p, shield) && p.NATURE >= 3 && p.OWNS[shield] < 10) {
       choice = shield;
       p.OPTSEL = static_cast<uint8_t>(shield);

@@ -242,3 +242,18 @@ TEST_F(ScriptRunner, OneSeedGivesTheSameRun) {
   ASSERT_EQ(c.code, 0) << c.err;
   EXPECT_NE(slurp(dir / "a" / "s.json"), slurp(dir / "c" / "s.json"));
 }
+
+// The plus button held at a human turn: the turn's loop repeats its action with a delay on
+// every pass and never waits for input, so the key behind the press waits; the release
+// behind that key must still arrive, and the key after it.
+TEST_F(ScriptRunner, AHeldPanelButtonIsLetGoWhileAKeyWaits) {
+  const char* script =
+      "wait 200\nkey Esc\nkey y\nwait 3000\n"
+      "move 119 123\ndown left\nkey m\nup left\nstate s.json\n";
+  Outcome r = run_script(dir, script, "--seed 1 --max-time 600");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("waited 60 s"), std::string::npos) << r.err;
+  Json st;
+  ASSERT_TRUE(parse(slurp(dir / "s.json"), st));
+  EXPECT_EQ(st["mode"].num, 2) << "the m key shows the compass";
+}

@@ -1,7 +1,6 @@
 // computer_test.cpp -- the computer players' victim, weapon, shield and aim, the bearings,
 // and the auto-pilot, with and without its victim menu.
 #include <map>
-#include <numbers>
 #include <set>
 #include "computer.h"
 #include "shot.h"
@@ -60,13 +59,6 @@ TEST_F(Computer, BearingsRunClockwiseFromDecreasingY) {
     place(2, c.tx, c.ty);
     EXPECT_EQ(GET_ANGLE_TO(2), c.bearing) << c.x << "," << c.y << " -> " << c.tx << "," << c.ty;
   }
-}
-
-TEST_F(Computer, TangentIsCappedStraightUpAndDown) {
-  EXPECT_EQ(TAN(std::numbers::pi / 2), 32766);
-  EXPECT_EQ(TAN(3 * std::numbers::pi / 2), 32766);
-  EXPECT_NEAR(TAN(std::numbers::pi / 4), 1.0, 1e-12);
-  EXPECT_NEAR(TAN(-std::numbers::pi / 4), -1.0, 1e-12);
 }
 
 // An Ace has no elevation step and no power error: its aim is the formula's own value, and

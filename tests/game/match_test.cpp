@@ -182,14 +182,22 @@ TEST_F(Match, EscapeStopsAGameOfComputers) {
 TEST_F(Match, ScoreTableWaitsFiftySecondsForComputersUnlessAKeyOrButton) {
   PLAYER[1].NATURE = 2;
   PLAYER[2].NATURE = 5;
-  uint64_t t0 = hb.now();
-  END_GAME();
-  EXPECT_NEAR(static_cast<double>(hb.now() - t0), 50000, 30);
-  EXPECT_FALSE(KEYPRESSED());
+  // The wait is timed by the time of day, also when it passes midnight.
+  constexpr uint32_t DAY = 24 * 60 * 60 * 100;
+  for (uint32_t start : {DAY / 2, DAY - 20 * 100}) {  // noon, and 20 s before midnight
+    SCOPED_TRACE(start);
+    hb.set_day_origin(static_cast<uint32_t>((start + DAY - hb.now() / 10 % DAY) % DAY));
+    hb.set_time_limit(hb.now() + 120000);  // a wait that does not end stops here
+    const uint64_t t0 = hb.now();
+    EXPECT_NO_THROW(END_GAME());
+    EXPECT_NEAR(static_cast<double>(hb.now() - t0), 50000, 30);
+    EXPECT_FALSE(KEYPRESSED());
+    hb.set_time_limit(0);
+  }
 
   hb.wait(10000);
   hb.key("x");
-  t0 = hb.now();
+  uint64_t t0 = hb.now();
   END_GAME();
   EXPECT_NEAR(static_cast<double>(hb.now() - t0), 10020, 40);
   ASSERT_TRUE(KEYPRESSED());  // the key stays for whoever reads next

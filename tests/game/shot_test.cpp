@@ -95,6 +95,7 @@ TEST_F(Shot, WallRules) {
       {1, 9, -10, -1, -10},      // no walls: the shot leaves
       {1, 1590, 10, 1600, 10},
       {3, 9, -10, 1520, -10},    // wraps to the centre of the last cell
+      {3, 10, -10, 0, -10},      // but not from 0 itself
       {3, 1590, 10, 0, 10},      // and from beyond it to cell 0, outside the field
       {3, 1589, 10, 1599, 10},
       {3, 1510, 10, 1520, 10},
@@ -304,12 +305,14 @@ struct WallFlight {
 };
 
 // Row 10 of flat ground of height 0, fired from x = 1400 towards the right-hand wall at 20
-// units a step: a straight shot, a bursting shell and a bouncer against each wall rule.
+// units a step: a straight shot, a bursting shell and a bouncer against each wall rule, and a
+// shell dropped from high up.
 TEST_F(Shot, EachKindOfFlightAgainstEachWall) {
   const WallFlight cases[] = {
       {19, 400, 0, 1, 51, 2420}, {19, 400, 0, 2, 51, 620}, {19, 400, 0, 3, 51, 820},
       {10, 400, 10, 1, 11, 1620}, {10, 400, 10, 2, 11, 1420}, {10, 400, 10, 3, 11, 20},
       {6, 100, 0, 1, 37, 2140}, {6, 100, 0, 2, 37, 900}, {6, 100, 0, 3, 37, 540},
+      {1, 32000, -79, 3, 400, 1400},  // from high up: the fall speeds up to 80 a step, no further
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "weapon " << int(c.what) << " walls " << int(c.walls));

@@ -64,6 +64,32 @@ TEST(ScriptParse, EveryCommand) {
   EXPECT_TRUE(rf::parse_script("").ok());
 }
 
+// Whatever editor wrote the script: LF, CR LF or CR alone, a UTF-8 byte-order mark or none.
+TEST(ScriptParse, LineEndsAndAByteOrderMark) {
+  const std::string lines[] = {"key a", "", "type b c", "  # a note", "click 1 2 right", ""};
+  auto joined = [&](const std::string& bom, const std::string& eol) {
+    std::string text = bom;
+    for (const std::string& l : lines) text += l + eol;
+    return text;
+  };
+  const rf::ScriptParse lf = rf::parse_script(joined("", "\n"));
+  ASSERT_TRUE(lf.ok());
+  ASSERT_EQ(lf.commands.size(), 3u);
+  EXPECT_EQ(lf.commands[1].text, "b c");
+  EXPECT_EQ(lf.commands[2].line, 5);
+  for (const char* bom : {"", "\xEF\xBB\xBF"})
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+      const rf::ScriptParse p = rf::parse_script(joined(bom, eol));
+      EXPECT_TRUE(p.ok()) << p.error_line << ": " << p.error;
+      EXPECT_EQ(p.commands, lf.commands) << "bom " << *bom << ", end " << int(eol[0]);
+    }
+  // A bad line keeps its number under every kind of line end.
+  EXPECT_EQ(rf::parse_script("key a\r\rklik\r").error_line, 3);
+  EXPECT_EQ(rf::parse_script("key a\r\n\r\nklik\r\n").error_line, 3);
+  // The mark only at the very start: anywhere else it is a line's bytes.
+  EXPECT_EQ(rf::parse_script("key a\n\xEF\xBB\xBFkey b\n").error_line, 2);
+}
+
 TEST(ScriptParse, BadLineIsReportedByItsNumber) {
   const char* bad[] = {
       "jump 3",        "Key a",          "key",          "key ab",        "key F11",
@@ -187,6 +213,7 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
       {"key a\n", {"--dir", RF_BINARY_DIR "/CMakeCache.txt"},
        "--dir " RF_BINARY_DIR "/CMakeCache.txt: not a folder"},
       {"/", {}, "cannot read /"},  // a folder opens but holds no script
+      {"key a\n", {"--out", temp("script.txt") + "/below"}, "cannot make the folder"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.script, c.args, [] { return 0; });
@@ -195,6 +222,28 @@ TEST(ScriptRun, BadLineOrArgumentsStopBeforeTheProgramStarts) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("virtual time: 0.000 s\n"), std::string::npos) << r.err;
   }
+}
+
+TEST(ScriptRun, TheOutputFolderTakesRelativeFileNames) {
+  const std::string out = temp("out");
+  std::vector<std::string> files;
+  Outcome r = run("state a.json\nstate sub/b.json\nstate /elsewhere/c.json\nkey q\n",
+                  {"--out", out + "/made"},
+                  [] {
+                    while (READKEY() != 'q') {
+                    }
+                    return 0;
+                  },
+                  [&](const std::string& f) {
+                    files.push_back(f);
+                    return true;
+                  });
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expect = {out + "/made/a.json", out + "/made/sub/b.json",
+                                           "/elsewhere/c.json"};
+  EXPECT_EQ(files, expect);
+  EXPECT_TRUE(std::filesystem::is_directory(out + "/made"));  // made when it was missing
+  std::filesystem::remove_all(out);
 }
 
 TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {
@@ -216,4 +265,105 @@ TEST(ScriptRun, SeedAndDataDirectoryReachTheProgram) {
   });
   EXPECT_EQ(path, "/some/data/data.dat");
   rf::set_data_dir("");
+}
+
+// A program like the game's turn: a held button repeats its action with a delay on every
+// pass, so the program never waits for input until the button is let go.
+TEST(ScriptRun, AReleaseDoesNotWaitBehindAKeyTheProgramCannotTakeYet) {
+  std::string typed, seen_by_state;
+  int repeats = 0;
+  auto program = [&] {
+    for (;;) {
+      if (MOUSEPRESSED()) {
+        ++repeats;
+        DELAY(25);
+        continue;
+      }
+      if (!KEYPRESSED()) continue;
+      const char c = READKEY();
+      if (c == 'q') return 0;
+      typed += c;
+    }
+  };
+  auto state = [&](const std::string&) {
+    seen_by_state = typed;
+    return true;
+  };
+  Outcome r = run("down left\nkey m\nup left\nstate s.json\nkey q\n", {"--max-time", "100"},
+                  program, state);
+  EXPECT_EQ(r.code, 0) << r.err;
+  // The release falls due 40 ms after the press, its gap after the key's due time: two
+  // passes of 25 ms see the button held.
+  EXPECT_EQ(repeats, 2);
+  EXPECT_EQ(typed, "m");
+  EXPECT_EQ(seen_by_state, "m");
+
+  // With the release last, the run still ends a minute after the key, not at once.
+  typed.clear();
+  r = run("down left\nkey m\nup left\n", {"--max-time", "100"}, program);
+  EXPECT_EQ(typed, "m");
+  EXPECT_NE(r.err.find("waited 60 s"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("virtual time: 60.1"), std::string::npos) << r.err;
+}
+
+// While a key waits for a busy program, a move behind it goes ahead; the press behind them
+// keeps its place after the key, at its gap from it, and what follows the press waits for it.
+TEST(ScriptRun, MovesGoAheadOfAWaitingKeyButNotOfAWaitingPress) {
+  std::vector<std::string> log;
+  std::vector<uint64_t> at;  // when each event after the delay was seen
+  Outcome r = run("key a\nmove 100 50\ndown left\nmove 200 60\nup left\nkey b\n", {},
+                  [&] {
+                    DELAY(1000);
+                    log.push_back("after the delay at x " + std::to_string(rf::mouse_x()));
+                    bool held = false;
+                    for (;;) {
+                      if (MOUSEPRESSED() != held) {
+                        held = !held;
+                        log.push_back((held ? "press at x " : "release at x ") +
+                                      std::to_string(rf::mouse_x()));
+                        at.push_back(rf::backend().ticks_ms());
+                      }
+                      if (!KEYPRESSED()) continue;
+                      const char c = READKEY();
+                      log.push_back(std::string("key ") + c);
+                      at.push_back(rf::backend().ticks_ms());
+                      if (c == 'b') return 0;
+                    }
+                  });
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expect = {"after the delay at x 100", "key a",
+                                           "press at x 100", "release at x 200", "key b"};
+  EXPECT_EQ(log, expect);
+  // Key a arrives after 10 ms of polling; the press 20 + 20 ms after it, the release 40 and
+  // key b 60 ms after the press, as if the first move had come after the key.
+  ASSERT_EQ(at.size(), 4u);
+  EXPECT_NEAR(static_cast<double>(at[0]), 1010, 2);
+  EXPECT_NEAR(static_cast<double>(at[1] - at[0]), 40, 2);
+  EXPECT_NEAR(static_cast<double>(at[2] - at[1]), 40, 2);
+  EXPECT_NEAR(static_cast<double>(at[3] - at[2]), 20, 2);
+}
+
+TEST(ScriptRun, ARunThatEndsEarlyNamesTheFirstActionLeft) {
+  struct Case { const char* script; std::vector<std::string> args; const char* says; };
+  const Case cases[] = {
+      // the program takes one key and ends
+      {"key a\nkey b # two\nwait 500\nkey c\n", {},
+       "the program ended with 3 script actions not taken effect, the first at "},
+      // a program that never waits: the move takes effect, the keys and the click's press
+      // and release do not
+      {"move 1 1\n\ntype xy\nclick 3 4 right\n", {"--max-time", "5"},
+       "stopped at the time limit of 5 s with 4 script actions not taken effect, the first at "},
+  };
+  const char* first[] = {":2: key b\n", ":3: type xy\n"};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const bool busy = !cases[i].args.empty();
+    Outcome r = run(cases[i].script, cases[i].args, [busy]() -> int {
+      if (busy)
+        for (;;) DELAY(7);
+      return READKEY() == 'a' ? 0 : 1;
+    });
+    EXPECT_EQ(r.code, busy ? 3 : 0);
+    EXPECT_NE(r.err.find(cases[i].says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(first[i]), std::string::npos) << r.err;
+  }
 }

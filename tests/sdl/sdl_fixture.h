@@ -30,13 +30,14 @@ protected:
     use_headless_sdl_drivers();
     open(640, 480);
   }
-  void open(int w, int h) {
+  // A hidden window is not taken to full screen; on the dummy driver nobody sees it anyway.
+  void open(int w, int h, bool hidden = true) {
     set_backend(nullptr);
     sb.reset();
     SdlOptions o;
     o.width = w;
     o.height = h;
-    o.hidden = true;
+    o.hidden = hidden;
     sb = std::make_unique<SdlBackend>(o);
     set_backend(sb.get());
     reset_raster();

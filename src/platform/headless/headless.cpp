@@ -15,6 +15,7 @@ void HeadlessBackend::reset() {
   queue_.clear();
   base_ = 0;
   after_wait_ = false;
+  label_ = 0;
   mouse_present_ = true;
   seed_.reset();
   log_.clear();
@@ -40,8 +41,10 @@ bool HeadlessBackend::check_end() {
     return false;
   }
   if (time_limit_ && now_ >= time_limit_) end_run(RunEnd::time_limit);
+  // The last action may count as taking effect a little ahead (one that went before a key),
+  // so the idle time is counted up to now, never back from it.
   else if (idle_end_ && queue_.empty() && run_start_ &&
-           now_ - std::max(*run_start_, base_) >= idle_end_)
+           now_ >= std::max(*run_start_, base_) + idle_end_)
     end_run(RunEnd::idle);
   return end_ != RunEnd::none;
 }
@@ -134,6 +137,7 @@ void HeadlessBackend::nosound() {
 void HeadlessBackend::queue(Action a, int gap) {
   if (queue_.empty()) base_ = std::max(base_, now_);
   a.gap = gap >= 0 ? static_cast<uint32_t>(gap) : after_wait_ ? 0 : DEFAULT_GAP_MS;
+  a.label = label_;
   after_wait_ = a.kind == Action::mark;
   queue_.push_back(std::move(a));
 }
@@ -191,21 +195,63 @@ void HeadlessBackend::call(std::function<void()> fn, bool settled, int gap) {
   queue(std::move(a), gap);
 }
 
+// The queue is a time line. Its first action is due its gap after base_; each later one its
+// gap after the one before it took effect. A keystroke or settled call still waiting for the
+// program holds back the settled actions behind it, but not the others: for them it counts
+// as having taken effect when it fell due, and one of them that took effect ahead of it
+// counts, for the actions after it, as having taken effect no sooner than its gap after it.
+// So a release is never held up by a key the program is too busy to read, and the keys after
+// that key keep their gaps to it. A waiting press holds back everything behind it: a move
+// or a release that went before it would change where it presses or what it clicks.
 std::optional<uint64_t> HeadlessBackend::next_due() const {
-  if (queue_.empty() || queue_.front().settled) return std::nullopt;
-  return base_ + queue_.front().gap;
+  uint64_t t = base_;
+  for (const Action& a : queue_) {
+    const uint64_t due = t + a.gap;
+    if (a.done) t = std::max(a.at, due);
+    else if (!a.settled) return due;
+    else if (a.kind == Action::down) return std::nullopt;
+    else t = due;
+  }
+  return std::nullopt;
 }
 
 void HeadlessBackend::take_due(bool in_poll) {
-  while (!queue_.empty()) {
-    const Action& a = queue_.front();
-    if (now_ < base_ + a.gap) return;
-    if (a.settled && !(in_poll && waiting())) return;
-    Action act = std::move(queue_.front());
-    queue_.pop_front();
-    base_ = now_;
-    apply(act);
+  uint64_t t = base_;  // when the action before queue_[i] took effect, or counts as having
+  bool held = false;   // a settled action before queue_[i] waits for the program
+  for (size_t i = 0; i < queue_.size();) {
+    Action& a = queue_[i];
+    const uint64_t due = t + a.gap;
+    if (a.done) {
+      t = std::max(a.at, due);
+    } else if (now_ < due) {
+      return;  // the ones behind it are due later still
+    } else if (a.settled && (held || !(in_poll && waiting()))) {
+      if (a.kind == Action::down) return;
+      held = true;
+      t = due;
+    } else {
+      a.done = true;
+      a.at = t = now_;
+      apply(a);
+    }
+    if (i == 0 && !held) {  // the time line goes on from it
+      base_ = t;
+      queue_.pop_front();
+    } else {
+      ++i;
+    }
   }
+}
+
+size_t HeadlessBackend::pending() const {
+  return static_cast<size_t>(
+      std::count_if(queue_.begin(), queue_.end(), [](const Action& a) { return !a.done; }));
+}
+
+int HeadlessBackend::first_pending_label() const {
+  for (const Action& a : queue_)
+    if (!a.done) return a.label;
+  return 0;
 }
 
 void HeadlessBackend::apply(const Action& a) {

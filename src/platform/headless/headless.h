@@ -60,11 +60,14 @@ public:
   // The time of day at virtual time 0 (default 12:00:00.00), in hundredths of a second.
   void set_day_origin(uint32_t hundredths) { day_origin_ = hundredths; }
 
-  // Scripted input. Actions take effect in the order queued, each due `gap` ms after the
-  // previous one took effect (after the moment it was queued when nothing was pending).
-  // A gap of -1 means the default: 20 ms, or 0 right after a wait(). Keystrokes, button
-  // presses and settled calls take effect only in a poll while the program is waiting;
-  // moves, releases, waits and unsettled calls as soon as they are due.
+  // Scripted input. Each action is due `gap` ms after the previous one took effect (after
+  // the moment it was queued when nothing was pending); a gap of -1 means the default:
+  // 20 ms, or 0 right after a wait(). Keystrokes, button presses and settled calls take
+  // effect in the order queued, and only in a poll while the program is waiting. Moves,
+  // releases, waits and unsettled calls take effect as soon as they are due, even ahead of
+  // settled actions still waiting for the program: behind such an action they count their
+  // gap from the moment it fell due, and the actions after them count on as if they had
+  // taken effect their gap after it.
   void key(KeyWord k, int gap = -1);
   // A printable character ("a", "<") or a key name (Enter, Esc, Space, Backspace, Tab,
   // F1..F10, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, KP0..KP9; any case).
@@ -78,7 +81,11 @@ public:
   void wait(uint32_t ms);  // the next action is due ms after this one (instead of 20)
   void call(std::function<void()> fn, bool settled, int gap = -1);
   // Actions not yet taken effect.
-  size_t pending() const { return queue_.size(); }
+  size_t pending() const;
+  // A number the actions queued from now on carry (a script's line), and the number of the
+  // first action not yet taken effect (0 when none is pending).
+  void set_label(int label) { label_ = label; }
+  int first_pending_label() const;
   // The keyboard word a key name gives under the Num Lock state; nothing for an unknown name.
   static std::optional<KeyWord> key_word(std::string_view name, bool numlock);
 
@@ -110,6 +117,9 @@ private:
     enum Kind { key_word, key_name, move, down, up, mark, call } kind;
     bool settled;  // takes effect only while the program waits
     uint32_t gap = 0;
+    int label = 0;
+    bool done = false;  // took effect at `at`, ahead of a settled action still waiting
+    uint64_t at = 0;
     KeyWord word{};
     std::string name;
     int x = 0, y = 0, button = 0;
@@ -133,6 +143,7 @@ private:
   std::deque<Action> queue_;
   uint64_t base_ = 0;         // when the last action took effect
   bool after_wait_ = false;   // the next queued action follows a wait()
+  int label_ = 0;
   bool mouse_present_ = true;
   std::optional<uint32_t> seed_;
   std::vector<Tone> log_;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include "command_line.h"
 #include "datadir.h"
 #include "dos.h"
 #include "graph.h"
@@ -172,21 +174,72 @@ bool read_file(const char* path, std::string& out) {
   return ok;
 }
 
-void usage(std::FILE* to) {
-  std::fputs("usage: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT\n", to);
+// A command as a script line would give it, to name it in a message.
+std::string describe(const ScriptCommand& c) {
+  const auto pixel = [&] { return std::to_string(c.x) + " " + std::to_string(c.y); };
+  const char* button = c.button == 2 ? "right" : "left";
+  switch (c.kind) {
+    case ScriptCommand::key: return "key " + c.text;
+    case ScriptCommand::type: return "type " + c.text;
+    case ScriptCommand::move: return "move " + pixel();
+    case ScriptCommand::down: return std::string("down ") + button;
+    case ScriptCommand::up: return std::string("up ") + button;
+    case ScriptCommand::click: return "click " + pixel() + (c.button == 2 ? " right" : "");
+    case ScriptCommand::wait: return "wait " + std::to_string(c.ms);
+    case ScriptCommand::screenshot: return "screenshot " + c.text;
+    case ScriptCommand::state: return "state " + c.text;
+  }
+  return {};
 }
+
+// ", N script actions not taken effect, the first at FILE:LINE: COMMAND" for a run that
+// ended early, so a stalled script shows where it stalled; empty when nothing is left.
+std::string left_over(const HeadlessBackend& hb, const char* script,
+                      const std::vector<ScriptCommand>& commands) {
+  const size_t n = hb.pending();
+  if (!n) return {};
+  std::string out = " with " + std::to_string(n) + " script action" + (n == 1 ? "" : "s") +
+                    " not taken effect, the first at " + script + ":";
+  const int line = hb.first_pending_label();
+  out += std::to_string(line);
+  for (const ScriptCommand& c : commands)
+    if (c.line == line) return out + ": " + describe(c);
+  return out;
+}
+
+const ProgramOptions OPTIONS{
+    "ridgefire-script",
+    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S] SCRIPT\n"
+    "       ridgefire-script -h | --help | -V | --version\n"
+    "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
+    "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
+    "  --seed N        seed the random numbers with N (0..4294967295) instead of the clock\n"
+    "  --dir DATADIR   read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
+    "                  the game looks for them)\n"
+    "  --out DIR       write the screenshot and state files of relative names into DIR\n"
+    "  --max-time S    end a run after S seconds of virtual time, with exit code 3\n"
+    "                  (default 86400)\n"
+    "  -h, --help      show this help and exit\n"
+    "  -V, --version   show the version and exit\n",
+    {"--seed", "--dir", "--out", "--max-time"}, {}, true};
 
 }  // namespace
 
 ScriptParse parse_script(std::string_view text) {
   ScriptParse out;
+  // A byte-order mark, as some editors put at the start of a UTF-8 file, is no command.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int number = 0;
   while (!text.empty() || number == 0) {
-    size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    // Lines end in LF, CR LF or a lone CR, whatever system wrote the script.
+    const size_t eol = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, eol);
+    size_t next = eol == std::string_view::npos ? text.size() : eol + 1;
+    if (eol != std::string_view::npos && text[eol] == '\r' && next < text.size() &&
+        text[next] == '\n')
+      ++next;
+    text.remove_prefix(next);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) {
       out.error_line = number;
       out.error = "a NUL byte";
@@ -209,8 +262,13 @@ ScriptParse parse_script(std::string_view text) {
 }
 
 void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
-                  const std::function<bool(const std::string&)>& write_state) {
+                  const std::function<bool(const std::string&)>& write_state,
+                  const std::string& out_dir) {
+  const auto output = [&](const std::string& file) {
+    return out_dir.empty() ? file : (std::filesystem::path(out_dir) / file).string();
+  };
   for (const ScriptCommand& c : commands) {
+    hb.set_label(c.line);
     switch (c.kind) {
       case ScriptCommand::key: hb.key(c.text); break;
       case ScriptCommand::type: hb.type(c.text); break;
@@ -220,10 +278,10 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
       case ScriptCommand::click: hb.click(c.x, c.y, c.button); break;
       case ScriptCommand::wait: hb.wait(c.ms); break;
       case ScriptCommand::screenshot:
-        hb.call([file = c.text] { save_png(file); }, true);
+        hb.call([file = output(c.text)] { save_png(file); }, true);
         break;
       case ScriptCommand::state:
-        hb.call([file = c.text, write_state] {
+        hb.call([file = output(c.text), write_state] {
           if (write_state && !write_state(file))
             std::fprintf(stderr, "ridgefire-script: could not write %s\n", file.c_str());
         }, true);
@@ -235,21 +293,22 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
 int run_script(int argc, const char* const* argv, const ScriptProgram& program) {
   const char* script = nullptr;
   const char* dir = nullptr;
+  const char* out = nullptr;
   // A run refused before it starts took no virtual time; the closing line says so too.
   auto refuse = [] {
     std::fprintf(stderr, "virtual time: 0.000 s\n");
     return 2;
   };
+  // Help, version and options it does not know are the same for every program.
+  if (const int code = check_command_line(argc, argv, OPTIONS); code >= 0)
+    return code == 0 ? 0 : refuse();
   bool seeded = false;
   uint32_t seed = 0;
   double max_time = DEFAULT_MAX_TIME_S;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
     bool has_value = i + 1 < argc;
-    if (a == "-h" || a == "--help") {
-      usage(stdout);
-      return 0;
-    } else if (a == "--seed" && has_value) {
+    if (a == "--seed" && has_value) {
       long v;
       if (!number(argv[++i], 0, UINT32_MAX, v)) {
         std::fprintf(stderr, "ridgefire-script: --seed needs a number 0..4294967295\n");
@@ -263,6 +322,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
         std::fprintf(stderr, "ridgefire-script: --dir %s: %s\n", dir, why.c_str());
         return refuse();
       }
+    } else if (a == "--out" && has_value) {
+      out = argv[++i];
     } else if (a == "--max-time" && has_value) {
       char* end = nullptr;
       errno = 0;
@@ -271,19 +332,15 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
         std::fprintf(stderr, "ridgefire-script: --max-time needs a positive number of seconds\n");
         return refuse();
       }
-    } else if (a.size() > 1 && a[0] == '-' ) {
-      std::fprintf(stderr, "ridgefire-script: unknown or incomplete option %s\n", argv[i]);
-      usage(stderr);
-      return refuse();
     } else if (!script) {
       script = argv[i];
     } else {
-      usage(stderr);
+      std::fputs(OPTIONS.usage, stderr);
       return refuse();
     }
   }
   if (!script) {
-    usage(stderr);
+    std::fputs(OPTIONS.usage, stderr);
     return refuse();
   }
 
@@ -298,6 +355,15 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     return refuse();
   }
 
+  if (out) {
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    if (!std::filesystem::is_directory(out, ec)) {
+      std::fprintf(stderr, "ridgefire-script: cannot make the folder %s\n", out);
+      return refuse();
+    }
+  }
+
   HeadlessBackend hb;
   hb.set_idle_end(IDLE_END_MS);
   // At least a millisecond: a limit of 0 would switch the limit off.
@@ -306,7 +372,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   reset_platform();
   set_data_dir(dir ? dir : "");
   if (seeded) hb.set_seed(seed);
-  queue_script(hb, parsed.commands, program.write_state);
+  queue_script(hb, parsed.commands, program.write_state, out ? out : "");
 
   int code = 0;
   std::fflush(stdout);
@@ -324,16 +390,17 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     code = 1;
   }
   std::fflush(stdout);
+  const std::string left = left_over(hb, script, parsed.commands);
   if (hb.run_end() == RunEnd::idle) {
     std::fprintf(stderr, "ridgefire-script: the script is done and the program waited %u s; "
                          "ended it\n", IDLE_END_MS / 1000);
     code = 0;
   } else if (hb.run_end() == RunEnd::time_limit) {
-    std::fprintf(stderr, "ridgefire-script: stopped at the time limit of %g s\n", max_time);
+    std::fprintf(stderr, "ridgefire-script: stopped at the time limit of %g s%s\n", max_time,
+                 left.c_str());
     code = 3;
-  } else if (hb.pending()) {
-    std::fprintf(stderr, "ridgefire-script: the program ended with %zu script actions not taken effect\n",
-                 hb.pending());
+  } else if (!left.empty()) {
+    std::fprintf(stderr, "ridgefire-script: the program ended%s\n", left.c_str());
   }
   running = nullptr;
   print_virtual_time(hb);

@@ -32,16 +32,19 @@ struct ScriptParse {
 // line it cannot parse.
 ScriptParse parse_script(std::string_view text);
 
-// Queues the commands on the backend; screenshot and state take effect through the hooks.
+// Queues the commands on the backend; screenshot and state take effect through the hooks,
+// their relative file names taken inside out_dir when one is given.
 void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
-                  const std::function<bool(const std::string&)>& write_state);
+                  const std::function<bool(const std::string&)>& write_state,
+                  const std::string& out_dir = "");
 
 struct ScriptProgram {
   std::function<int()> main;                               // the program, start to exit
   std::function<bool(const std::string&)> write_state;     // the state command's JSON
 };
 
-// The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--max-time S] SCRIPT.
+// The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]
+// SCRIPT.
 // Returns the exit code: the program's own, 0 after the idle end, 2 for bad arguments or a
 // script line it cannot parse (before the program starts), 3 at the time limit.
 int run_script(int argc, const char* const* argv, const ScriptProgram& program);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "graph.h"
 #include "input.h"
 #include "mouse.h"
+#include "sdl_drivers.h"
+#include "sdl_fullscreen.h"
 #include "sdl_keys.h"
 #include "sdl_speaker.h"
 #include "sdl_view.h"
@@ -32,6 +35,20 @@ bool tracing() {
   }();
   return on;
 }
+
+// The terminal that started the game has closed. SDL turns SIGINT and SIGTERM into a quit
+// request; a hang-up is taken the same way, at the next pump.
+volatile std::sig_atomic_t hung_up = 0;
+void note_hangup(int) { hung_up = 1; }
+
+// SDL's reason for a failure, on one line.
+std::string sdl_error() {
+  std::string e = SDL_GetError();
+  std::replace(e.begin(), e.end(), '\n', ' ');
+  return e;
+}
+
+const char* const WITHOUT_A_WINDOW = "; ridgefire-script plays the game without one";
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -40,6 +57,9 @@ struct SdlBackend::Impl {
   SDL_Texture* texture = nullptr;
   SDL_AudioDeviceID audio = 0;
   SpeakerSynth synth;
+  FullScreen full;
+  struct sigaction before_hangup {};
+  bool hangup_taken = false;
   uint64_t count_freq = 1, count_start = 0;
 
   // Presenting.
@@ -97,10 +117,11 @@ struct SdlBackend::Impl {
   }
 
   void toggle_fullscreen() {
-    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    full.toggle(window);
     must_present = true;
-    if (tracing()) std::fprintf(stderr, "[sdl] fullscreen %s\n", full ? "off" : "on");
+    if (tracing())
+      std::fprintf(stderr, "[sdl] fullscreen %s\n",
+                   full.covering() ? "on, the window over its display" : full.on(window) ? "on" : "off");
   }
 
   // Fast-forward, for watching computers play: every DELAY is eight times shorter. The
@@ -193,10 +214,12 @@ struct SdlBackend::Impl {
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED: must_present = true; break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: must_present = true; break;
           default: break;
         }
         return false;
+      case SDL_DISPLAYEVENT: must_present = true; return false;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET: must_present = true; return false;
       default: return false;
@@ -206,6 +229,12 @@ struct SdlBackend::Impl {
   // One pump of the window system, then every event it queued, up to a quit request: what
   // came before it is delivered with it, what came after is left for later pumps.
   bool pump() {
+    if (hung_up) {
+      hung_up = 0;
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
     SDL_PumpEvents();
     SDL_Event e;
     bool input = false;
@@ -359,7 +388,11 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
   Impl& s = *impl_;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
+  if (!allow_only_real_displays() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    SDL_Quit();
+    throw std::runtime_error(
+        std::string("there is no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)") + WITHOUT_A_WINDOW);
+  }
   s.count_freq = SDL_GetPerformanceFrequency();
   s.count_start = SDL_GetPerformanceCounter();
 
@@ -378,9 +411,9 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   s.window = SDL_CreateWindow("RIDGEFIRE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!s.window) {
-    std::string err = SDL_GetError();
+    std::string err = sdl_error();
     SDL_Quit();
-    throw std::runtime_error(err);
+    throw std::runtime_error("the window cannot be opened (" + err + ")" + WITHOUT_A_WINDOW);
   }
   SDL_SetWindowMinimumSize(s.window, SCREEN_W, SCREEN_H);
   s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
@@ -388,16 +421,26 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
   if (s.renderer)
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
   if (!s.texture) {
-    std::string err = SDL_GetError();
+    std::string err = sdl_error();
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
     SDL_DestroyWindow(s.window);
     SDL_Quit();
-    throw std::runtime_error(err);
+    throw std::runtime_error("the window cannot be drawn in (" + err + ")" + WITHOUT_A_WINDOW);
   }
   SDL_ShowCursor(SDL_DISABLE);  // our own arrow, when the game shows it
   SDL_StartTextInput();
 
-  // No sound device is no error: the game plays in silence.
+  // A started game that loses its terminal ends through its exit sequence; one started
+  // with the hang-up ignored (nohup) keeps ignoring it.
+  struct sigaction hangup {};
+  hangup.sa_handler = note_hangup;
+  sigemptyset(&hangup.sa_mask);
+  if (sigaction(SIGHUP, nullptr, &s.before_hangup) == 0 && s.before_hangup.sa_handler != SIG_IGN)
+    s.hangup_taken = sigaction(SIGHUP, &hangup, nullptr) == 0;
+
+  // No sound device is no error: the game plays in silence, and says so in one line. The
+  // sound library's own report of it is for tracing.
+  if (!tracing()) quiet_alsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec want{}, have{};
     want.freq = SpeakerSynth::RATE;
@@ -409,6 +452,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (s.audio) SDL_PauseAudioDevice(s.audio, 0);
   }
+  if (!s.audio) std::fprintf(stderr, "ridgefire: no sound (%s); the game plays in silence\n", sdl_error().c_str());
   if (tracing()) {
     int dw = 0, dh = 0;
     SDL_GetRendererOutputSize(s.renderer, &dw, &dh);
@@ -422,6 +466,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
 
 SdlBackend::~SdlBackend() {
   Impl& s = *impl_;
+  if (s.hangup_taken) sigaction(SIGHUP, &s.before_hangup, nullptr);
   if (s.audio) SDL_CloseAudioDevice(s.audio);
   SDL_DestroyTexture(s.texture);
   SDL_DestroyRenderer(s.renderer);
@@ -521,9 +566,7 @@ uint64_t SdlBackend::presents() const { return impl_->presents; }
 
 std::string SdlBackend::window_title() const { return SDL_GetWindowTitle(impl_->window); }
 
-bool SdlBackend::fullscreen() const {
-  return SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool SdlBackend::fullscreen() const { return impl_->full.on(impl_->window); }
 
 bool SdlBackend::has_audio() const { return impl_->audio != 0; }
 
@@ -539,7 +582,7 @@ int run_with_sdl(int (*program)(), const SdlOptions& options) {
   try {
     b = std::make_unique<SdlBackend>(options);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "RIDGEFIRE cannot open its window: %s\n", e.what());
+    std::fprintf(stderr, "ridgefire: %s\n", e.what());
     return 1;
   }
   set_backend(b.get());
