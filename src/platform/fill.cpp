@@ -52,8 +52,9 @@ struct Edge {
     const int carry = r >= den;
     q += dq + carry, r -= carry * den;
   }
+  // Both halves are worked out, so the test does not branch.
   bool left_of(const Edge& o) const {
-    return q < o.q || (q == o.q && int64_t(r) * o.den < int64_t(o.r) * den);
+    return (q < o.q) | ((q == o.q) & (int64_t(r) * o.den < int64_t(o.r) * den));
   }
 };
 
@@ -125,9 +126,8 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
       Edge e0 = active[0], e1 = active[1];
       for (; y <= run_end; ++y) {
         const bool swap = e1.left_of(e0);
-        const Edge& l = swap ? e1 : e0;
-        const Edge& r = swap ? e0 : e1;
-        const int x1 = std::max(l.q + (l.r != 0), cx1), x2 = std::min(r.q, cx2);
+        const int lq = swap ? e1.q : e0.q, lr = swap ? e1.r : e0.r, rq = swap ? e0.q : e1.q;
+        const int x1 = std::max(lq + (lr != 0), cx1), x2 = std::min(rq, cx2);
         if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
         e0.step(), e1.step();
       }

@@ -39,19 +39,15 @@ void vline(int x, int y1, int y2, uint8_t c) {
   y2 = std::min(y2, st.cy2);
   for (int y = y1; y <= y2; ++y) screen[y * SCREEN_W + x] = c;
 }
-}  // namespace
 
-namespace {
-// A line's pixels, each through put(x, y), Bresenham from the end with the smaller major
-// coordinate.
-template <class Put>
-void bresenham(int x1, int y1, int x2, int y2, Put put) {
+// Bresenham from the end with the smaller major coordinate, each pixel clipped.
+void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (dx >= dy) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
     int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
     for (int x = x1; x <= x2; ++x) {
-      put(x, y);
+      plot(x, y, c);
       err -= dy;
       if (err < 0) y += sy, err += dx;
     }
@@ -59,9 +55,41 @@ void bresenham(int x1, int y1, int x2, int y2, Put put) {
     if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
     int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
     for (int y = y1; y <= y2; ++y) {
-      put(x, y);
+      plot(x, y, c);
       err -= dx;
       if (err < 0) x += sx, err += dy;
+    }
+  }
+}
+
+// The same pixels as line_clipped() for a line wholly inside the clip, walked as a pointer
+// with the minor step taken without a branch.
+void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  if (dx >= dy) {
+    // from the left end, picked without a branch
+    const bool flip = x1 > x2;
+    const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, yb = flip ? y1 : y2;
+    const int minor = yb > ya ? SCREEN_W : -SCREEN_W;
+    uint8_t* p = screen + ya * SCREEN_W + xa;
+    for (int i = 0, err = dx / 2;; ++i) {
+      *p = c;
+      if (i == dx) break;
+      err -= dy;
+      const int m = err >> 31;  // all ones when the minor coordinate steps
+      p += 1 + (minor & m), err += dx & m;
+    }
+  } else {
+    const bool flip = y1 > y2;
+    const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2;
+    const int minor = xb > xa ? 1 : -1;
+    uint8_t* p = screen + ya * SCREEN_W + xa;
+    for (int i = 0, err = dy / 2;; ++i) {
+      *p = c;
+      if (i == dy) break;
+      err -= dx;
+      const int m = err >> 31;
+      p += SCREEN_W + (minor & m), err += dy & m;
     }
   }
 }
@@ -73,10 +101,8 @@ void bresenham(int x1, int y1, int x2, int y2, Put put) {
 void line(int x1, int y1, int x2, int y2, uint8_t c) {
   if (y1 == y2) return hline(y1, x1, x2, c);
   if (x1 == x2) return vline(x1, y1, y2, c);
-  if (in_clip(x1, y1) && in_clip(x2, y2))
-    bresenham(x1, y1, x2, y2, [c](int x, int y) { screen[y * SCREEN_W + x] = c; });
-  else
-    bresenham(x1, y1, x2, y2, [c](int x, int y) { plot(x, y, c); });
+  if (in_clip(x1, y1) && in_clip(x2, y2)) return line_inside(x1, y1, x2, y2, c);
+  line_clipped(x1, y1, x2, y2, c);
 }
 
 void fill_rect(int x1, int y1, int x2, int y2) {

@@ -59,31 +59,42 @@ inline uint64_t fill_tile(int y) {
   return spread.v[fill_patterns.rows[st.fill_pattern][y & 7]] * st.fill_color;
 }
 
-// Writes screen row y from x1 to x2 (both inclusive, already clipped) with the row's tile,
-// eight pixels a store. Every span the raster fills passes here.
-inline void put_span(int y, int x1, int x2, uint64_t tile) {
-  uint8_t* row = screen + y * 640;
-  if (tile == (tile & 0xFF) * 0x0101010101010101ull)
-    return (void)std::memset(row + x1, int(tile & 0xFF), size_t(x2 - x1 + 1));
-  if (x2 - x1 < 7) {
-    for (int x = x1; x <= x2; ++x) row[x] = uint8_t(tile >> (8 * (x & 7)));
-    return;
-  }
-  // the last store overlaps the one before it with the same pixels
-  const uint64_t head = std::rotr(tile, 8 * (x1 & 7)), tail = std::rotr(tile, 8 * ((x2 - 7) & 7));
-  uint8_t* const last = row + x2 - 7;
-  for (uint8_t* p = row + x1; p < last; p += 8) std::memcpy(p, &head, 8);
-  std::memcpy(last, &tail, 8);
-}
-
-// Eight pixels of screen row y from x on (all on the screen): where a byte lane of mask is
-// 0xFF the pixel becomes that lane of pixels, elsewhere it stays.
+// Eight pixels of screen row y from x on (within the screen array, though they may run on
+// into the next row): where a byte lane of mask is 0xFF the pixel becomes that lane of
+// pixels, elsewhere it stays.
 inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
   uint8_t* p = screen + y * 640 + x;
   uint64_t old;
   std::memcpy(&old, p, 8);
   old = (old & ~mask) | (pixels & mask);
   std::memcpy(p, &old, 8);
+}
+
+// Writes screen row y from x1 to x2 (both inclusive, already clipped) with the row's tile,
+// in stores of eight or sixteen pixels, the last one overlapping the one before it with the
+// same pixels. Every span the raster fills passes here.
+inline void put_span(int y, int x1, int x2, uint64_t tile) {
+  uint8_t* const row = screen + y * 640;
+  const int n = x2 - x1 + 1;
+  const uint64_t head = std::rotr(tile, 8 * (x1 & 7));
+  if (n < 8) {
+    // one masked store, where the eight bytes from x1 on stay on the screen
+    if (y * 640 + x1 + 8 <= 640 * 480) return put_masked(y, x1, ~0ull >> (64 - 8 * n), head);
+    for (int x = x1; x <= x2; ++x) row[x] = uint8_t(tile >> (8 * (x & 7)));
+    return;
+  }
+  const uint64_t tail = std::rotr(tile, 8 * ((x2 + 1) & 7));
+  if (n <= 16) {
+    std::memcpy(row + x1, &head, 8);
+    std::memcpy(row + x2 - 7, &tail, 8);
+    return;
+  }
+  if (n >= 128 && tile == (tile & 0xFF) * 0x0101010101010101ull)
+    return (void)std::memset(row + x1, int(tile & 0xFF), size_t(n));
+  const uint64_t h2[2] = {head, head}, t2[2] = {tail, tail};
+  uint8_t* const last = row + x2 - 15;
+  for (uint8_t* p = row + x1; p < last; p += 16) std::memcpy(p, h2, 16);
+  std::memcpy(last, t2, 16);
 }
 
 // Fills screen row y from x1 to x2 (screen coordinates, both inclusive, already clipped)
