@@ -43,7 +43,9 @@ namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // An edge where it crosses the current scan line, at x = q + r / den exactly (0 <= r < den),
-// stepped a row at a time without a division.
+// stepped a row at a time without a division. A row's span runs from the first pixel at or
+// right of one crossing to the last at or left of the next: as rounding up and down keep
+// the order of the crossings, the spans come from the rounded values alone.
 struct Edge {
   int y_first, y_last;  // the rows it counts for, clipped
   int q, r, den, dq, dr;
@@ -52,11 +54,21 @@ struct Edge {
     const int carry = r >= den;
     q += dq + carry, r -= carry * den;
   }
-  // Both halves are worked out, so the test does not branch.
-  bool left_of(const Edge& o) const {
-    return (q < o.q) | ((q == o.q) & (int64_t(r) * o.den < int64_t(o.r) * den));
-  }
+  int up() const { return q + (r != 0); }
 };
+
+// Rows y..y_last between the only two edges crossing them, one span a row; the edges come
+// back stepped past y_last. Copies keep them in registers while the screen is written.
+void fill_between(Edge& ea, Edge& eb, int y, int y_last, const uint64_t tile[8]) {
+  Edge a = ea, b = eb;
+  const int cx1 = st.cx1, cx2 = st.cx2;
+  for (; y <= y_last; ++y) {
+    const int x1 = std::max(std::min(a.up(), b.up()), cx1), x2 = std::min(std::max(a.q, b.q), cx2);
+    if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
+    a.step(), b.step();
+  }
+  ea = a, eb = b;
+}
 
 // The first x in [x1, x2] where row holds colour b, or x2 + 1.
 inline int first_border(const uint8_t* row, int x1, int x2, uint8_t b) {
@@ -75,15 +87,13 @@ using rf::SCREEN_W;
 // of the next.
 void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   if (n == 0 || !points) return;
-  static std::vector<int> xs, ys;
   static std::vector<Edge> edges, active;
-  xs.resize(n), ys.resize(n);
-  for (int i = 0; i < n; ++i) xs[i] = st.org_x + points[i].X, ys[i] = st.org_y + points[i].Y;
-  const int cx1 = st.cx1, cx2 = st.cx2;
+  static std::vector<int> ups, downs;
   edges.clear();
   for (int i = 0; i < n; ++i) {
-    const int j = i + 1 == n ? 0 : i + 1;
-    int xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
+    const POINTTYPE& pa = points[i];
+    const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
+    int xa = st.org_x + pa.X, ya = st.org_y + pa.Y, xb = st.org_x + pb.X, yb = st.org_y + pb.Y;
     if (ya == yb) continue;
     if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
     Edge e;
@@ -122,34 +132,26 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     int run_end = next < edges.size() ? edges[next].y_first - 1 : st.cy2;
     for (const Edge& e : active) run_end = std::min(run_end, e.y_last);
     if (active.size() == 2) {
-      // the common case, kept in registers: one span a row
-      Edge e0 = active[0], e1 = active[1];
-      for (; y <= run_end; ++y) {
-        const bool swap = e1.left_of(e0);
-        const int lq = swap ? e1.q : e0.q, lr = swap ? e1.r : e0.r, rq = swap ? e0.q : e1.q;
-        const int x1 = std::max(lq + (lr != 0), cx1), x2 = std::min(rq, cx2);
-        if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
-        e0.step(), e1.step();
-      }
-      active[0] = e0, active[1] = e1;
+      fill_between(active[0], active[1], y, run_end, tile);
+      y = run_end + 1;
       continue;
     }
+    ups.resize(active.size()), downs.resize(active.size());
     for (; y <= run_end; ++y) {
-      // kept in order of the crossings; from one row to the next they rarely swap
-      for (size_t k = 1; k < active.size(); ++k)
-        for (size_t m = k; m > 0 && active[m].left_of(active[m - 1]); --m)
-          std::swap(active[m], active[m - 1]);
+      for (size_t k = 0; k < active.size(); ++k) ups[k] = active[k].up(), downs[k] = active[k].q;
+      std::sort(ups.begin(), ups.end());
+      std::sort(downs.begin(), downs.end());
       for (size_t k = 0; k + 1 < active.size(); k += 2) {
-        const int x1 = std::max(active[k].q + (active[k].r != 0), cx1);
-        const int x2 = std::min(active[k + 1].q, cx2);
+        const int x1 = std::max(ups[k], st.cx1), x2 = std::min(downs[k + 1], st.cx2);
         if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
       }
       for (Edge& e : active) e.step();
     }
   }
   for (int i = 0; i < n; ++i) {
-    const int j = i + 1 == n ? 0 : i + 1;
-    line(xs[i], ys[i], xs[j], ys[j], st.color);
+    const POINTTYPE& pa = points[i];
+    const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
+    line(st.org_x + pa.X, st.org_y + pa.Y, st.org_x + pb.X, st.org_y + pb.Y, st.color);
   }
   bump();
 }
