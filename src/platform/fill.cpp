@@ -42,29 +42,52 @@ constexpr Patterns fill_patterns = [] {
 namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-// An edge where it crosses the current scan line, at x = q + r / den exactly (0 <= r < den),
-// stepped a row at a time without a division. A row's span runs from the first pixel at or
-// right of one crossing to the last at or left of the next: as rounding up and down keep
+// An edge where it crosses the current scan line, in fixed point with 32 bits of fraction:
+// `lo` from below and `hi` from above the exact crossing, each off by less than a unit of
+// the fraction for every row stepped. Rounded up and down they give the exact crossing's
+// next pixels: over the at most 480 rows of the screen the error stays below 1 / den, the
+// least distance of an inexact crossing from a pixel. A row's span runs from the first
+// pixel at or right of one crossing to the last at or left of the next: as rounding keeps
 // the order of the crossings, the spans come from the rounded values alone.
 struct Edge {
   int y_first, y_last;  // the rows it counts for, clipped
-  int q, r, den, dq, dr;
-  void step() {
-    r += dr;
-    const int carry = r >= den;
-    q += dq + carry, r -= carry * den;
-  }
-  int up() const { return q + (r != 0); }
+  int64_t lo, hi;       // lo holds the rounding up already: (crossing - 1 unit) + 2^32 - 1
+  int64_t step_lo, step_hi;
+  void step() { lo += step_lo, hi += step_hi; }
+  int up() const { return int(lo >> 32); }
+  int down() const { return int(hi >> 32); }
 };
 
+// The edge from (xa, ya) down to (xb, yb) (ya < yb) as it crosses row y_first.
+void set_up(Edge& e, int xa, int ya, int xb, int yb) {
+  constexpr int64_t ONE = int64_t(1) << 32;
+  const int64_t den = yb - ya, dx = xb - xa;
+  int64_t q = xa, r = 0;  // the crossing is q + r / den
+  if (e.y_first > ya) {   // clipped at the top
+    const int64_t num = xa * den + (e.y_first - ya) * dx;
+    q = floor_div(num, den), r = num - q * den;
+  }
+  const int64_t frac = (r << 32) / den, inexact = (r << 32) % den != 0;
+  e.lo = q * ONE + frac + ONE - 1;
+  e.hi = q * ONE + frac + inexact;
+  e.step_lo = floor_div(dx << 32, den);
+  e.step_hi = e.step_lo + ((dx << 32) - e.step_lo * den != 0);
+}
+
 // Rows y..y_last between the only two edges crossing them, one span a row; the edges come
-// back stepped past y_last. Copies keep them in registers while the screen is written.
+// back stepped past y_last. Copies keep them in registers while the screen is written. A
+// solid fill (one colour in every lane of every row) writes without the pattern.
+template <bool solid>
 void fill_between(Edge& ea, Edge& eb, int y, int y_last, const uint64_t tile[8]) {
   Edge a = ea, b = eb;
   const int cx1 = st.cx1, cx2 = st.cx2;
   for (; y <= y_last; ++y) {
-    const int x1 = std::max(std::min(a.up(), b.up()), cx1), x2 = std::min(std::max(a.q, b.q), cx2);
-    if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
+    const int x1 = std::max(std::min(a.up(), b.up()), cx1);
+    const int x2 = std::min(std::max(a.down(), b.down()), cx2);
+    if (x1 <= x2) {
+      if (solid) put_run(y, x1, x2, tile[0]);
+      else put_span(y, x1, x2, tile[y & 7]);
+    }
     a.step(), b.step();
   }
   ea = a, eb = b;
@@ -99,22 +122,18 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     Edge e;
     e.y_first = std::max(ya, st.cy1), e.y_last = std::min(yb - 1, st.cy2);
     if (e.y_first > e.y_last) continue;
-    e.den = yb - ya;
-    const int dx = xb - xa;
-    e.q = xa, e.r = 0;
-    if (e.y_first > ya) {  // clipped at the top
-      const int64_t num = int64_t(xa) * e.den + int64_t(e.y_first - ya) * dx;
-      const int64_t q = floor_div(num, e.den);
-      e.q = int(q), e.r = int(num - q * e.den);
-    }
-    e.dq = int(floor_div(dx, e.den)), e.dr = dx - e.dq * e.den;
+    set_up(e, xa, ya, xb, yb);
     // in order of the first row
     edges.push_back(e);
     for (size_t k = edges.size() - 1; k > 0 && edges[k].y_first < edges[k - 1].y_first; --k)
       std::swap(edges[k], edges[k - 1]);
   }
   uint64_t tile[8];
-  for (int r = 0; r < 8; ++r) tile[r] = fill_tile(r);
+  bool solid = true;
+  for (int r = 0; r < 8; ++r) {
+    tile[r] = fill_tile(r);
+    solid = solid && tile[r] == (tile[0] & 0xFF) * 0x0101010101010101ull;
+  }
   // Every active edge holds its crossing with row y. Between one edge starting or ending
   // and the next, the set of active edges stays the same: a run of rows.
   active.clear();
@@ -132,13 +151,14 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     int run_end = next < edges.size() ? edges[next].y_first - 1 : st.cy2;
     for (const Edge& e : active) run_end = std::min(run_end, e.y_last);
     if (active.size() == 2) {
-      fill_between(active[0], active[1], y, run_end, tile);
+      if (solid) fill_between<true>(active[0], active[1], y, run_end, tile);
+      else fill_between<false>(active[0], active[1], y, run_end, tile);
       y = run_end + 1;
       continue;
     }
     ups.resize(active.size()), downs.resize(active.size());
     for (; y <= run_end; ++y) {
-      for (size_t k = 0; k < active.size(); ++k) ups[k] = active[k].up(), downs[k] = active[k].q;
+      for (size_t k = 0; k < active.size(); ++k) ups[k] = active[k].up(), downs[k] = active[k].down();
       std::sort(ups.begin(), ups.end());
       std::sort(downs.begin(), downs.end());
       for (size_t k = 0; k + 1 < active.size(); k += 2) {

@@ -29,7 +29,7 @@ void hline(int y, int x1, int x2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, st.cx1);
   x2 = std::min(x2, st.cx2);
-  if (x1 <= x2) put_span(y, x1, x2, c * 0x0101010101010101ull);
+  if (x1 <= x2) put_run(y, x1, x2, c * 0x0101010101010101ull);
 }
 
 void vline(int x, int y1, int y2, uint8_t c) {

@@ -70,6 +70,29 @@ inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
   std::memcpy(p, &old, 8);
 }
 
+// Writes screen row y from x1 to x2 (both inclusive, already clipped) in one colour, every
+// byte of v that colour: overlapping stores of the same pixels instead of a loop where the
+// run is short.
+inline void put_run(int y, int x1, int x2, uint64_t v) {
+  uint8_t* const p = screen + y * 640 + x1;
+  const int n = x2 - x1 + 1;
+  if (n >= 16) {
+    if (n >= 128) return (void)std::memset(p, int(v & 0xFF), size_t(n));
+    const uint64_t v2[2] = {v, v};
+    uint8_t* const last = p + n - 16;
+    for (uint8_t* q = p; q < last; q += 16) std::memcpy(q, v2, 16);
+    std::memcpy(last, v2, 16);
+  } else if (n >= 8) {
+    std::memcpy(p, &v, 8);
+    std::memcpy(p + n - 8, &v, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &v, 4);
+    std::memcpy(p + n - 4, &v, 4);
+  } else {
+    p[0] = p[n - 1] = p[n / 2] = uint8_t(v);
+  }
+}
+
 // Writes screen row y from x1 to x2 (both inclusive, already clipped) with the row's tile,
 // in stores of eight or sixteen pixels, the last one overlapping the one before it with the
 // same pixels. Every span the raster fills passes here.

@@ -113,13 +113,20 @@ uint64_t HeadlessBackend::ticks_ms() {
 
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
-  uint64_t t = (day_origin_ + now_ / 10) % (24ull * 60 * 60 * 100);
-  hs = static_cast<uint16_t>(t % 100);
-  t /= 100;
-  s = static_cast<uint16_t>(t % 60);
-  t /= 60;
-  m = static_cast<uint16_t>(t % 60);
-  h = static_cast<uint16_t>(t / 60);
+  const uint64_t hundredth = day_origin_ + now_ / 10;
+  if (hundredth == day_hundredth_ + 1 && day_[3] < 99) {
+    ++day_[3];
+  } else if (hundredth != day_hundredth_) {
+    uint64_t t = hundredth % (24ull * 60 * 60 * 100);
+    day_[3] = static_cast<uint16_t>(t % 100);
+    t /= 100;
+    day_[2] = static_cast<uint16_t>(t % 60);
+    t /= 60;
+    day_[1] = static_cast<uint16_t>(t % 60);
+    day_[0] = static_cast<uint16_t>(t / 60);
+  }
+  day_hundredth_ = hundredth;
+  h = day_[0], m = day_[1], s = day_[2], hs = day_[3];
 }
 
 void HeadlessBackend::sound(uint16_t hz) {
@@ -215,7 +222,7 @@ std::optional<uint64_t> HeadlessBackend::next_due() const {
   return std::nullopt;
 }
 
-void HeadlessBackend::take_due(bool in_poll) {
+void HeadlessBackend::take_queued(bool in_poll) {
   uint64_t t = base_;  // when the action before queue_[i] took effect, or counts as having
   bool held = false;   // a settled action before queue_[i] waits for the program
   for (size_t i = 0; i < queue_.size();) {

@@ -128,7 +128,12 @@ private:
   };
   void queue(Action a, int gap);
   void apply(const Action& a);
-  void take_due(bool in_poll);
+  // The actions due now take effect; with none queued (a match of computers, a wait with
+  // nothing scripted) that costs next to nothing.
+  void take_due(bool in_poll) {
+    if (!queue_.empty()) take_queued(in_poll);
+  }
+  void take_queued(bool in_poll);
   // The clock moves on; true when that passed a limit and ended the run just now.
   bool tick(uint64_t ms);
   void advance(uint64_t ms);  // DELAY's and a retrace's step of the clock
@@ -138,6 +143,10 @@ private:
 
   uint64_t now_ = 0;
   uint32_t day_origin_ = 0;
+  // The time of day last worked out, for the hundredth it belongs to: a loop reading the
+  // clock every millisecond meets the same hundredth again and again, or the next one.
+  uint64_t day_hundredth_ = ~0ull;
+  uint16_t day_[4] = {};  // hours, minutes, seconds, hundredths
   std::optional<uint64_t> run_start_;  // the first poll of the current wait
   bool polled_since_retrace_ = false;
   std::deque<Action> queue_;
