@@ -62,36 +62,23 @@ void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   }
 }
 
-// The same pixels as line_clipped() for a line wholly inside the clip, walked as a pointer
-// with the minor step taken without a branch.
+// The same pixels as line_clipped() for a line wholly inside the clip. After k steps along
+// the major axis the minor one has stepped floor((k * minor + c) / major) times, c set by
+// the error term's start; that count comes from a fixed-point sum with 32 bits of fraction
+// rounded up, exact while its error, under (major + 1) / 2^32, stays below 1 / major.
 void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  if (dx >= dy) {
-    // from the left end, picked without a branch
-    const bool flip = x1 > x2;
-    const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, yb = flip ? y1 : y2;
-    const int minor = yb > ya ? SCREEN_W : -SCREEN_W;
-    uint8_t* p = screen + ya * SCREEN_W + xa;
-    for (int i = 0, err = dx / 2;; ++i) {
-      *p = c;
-      if (i == dx) break;
-      err -= dy;
-      const int m = err >> 31;  // all ones when the minor coordinate steps
-      p += 1 + (minor & m), err += dx & m;
-    }
-  } else {
-    const bool flip = y1 > y2;
-    const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2;
-    const int minor = xb > xa ? 1 : -1;
-    uint8_t* p = screen + ya * SCREEN_W + xa;
-    for (int i = 0, err = dy / 2;; ++i) {
-      *p = c;
-      if (i == dy) break;
-      err -= dx;
-      const int m = err >> 31;
-      p += SCREEN_W + (minor & m), err += dy & m;
-    }
-  }
+  const bool x_major = dx >= dy;
+  const bool flip = x_major ? x1 > x2 : y1 > y2;  // start from the smaller major coordinate
+  const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2, yb = flip ? y1 : y2;
+  const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  const int along = x_major ? 1 : SCREEN_W;
+  const int across = x_major ? (yb > ya ? SCREEN_W : -SCREEN_W) : (xb > xa ? 1 : -1);
+  const uint64_t start = major - 1 - major / 2;
+  uint64_t u = ((start << 32) + major - 1) / major;
+  const uint64_t step = ((minor << 32) + major - 1) / major;
+  uint8_t* p = screen + ya * SCREEN_W + xa;
+  for (uint64_t k = 0; k <= major; ++k, p += along, u += step) p[int(u >> 32) * across] = c;
 }
 }  // namespace
 
