@@ -37,7 +37,8 @@ void vline(int x, int y1, int y2, uint8_t c) {
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, st.cy1);
   y2 = std::min(y2, st.cy2);
-  for (int y = y1; y <= y2; ++y) screen[y * SCREEN_W + x] = c;
+  uint8_t* p = screen + y1 * SCREEN_W + x;
+  for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
 
 // Bresenham from the end with the smaller major coordinate, each pixel clipped.
@@ -74,10 +75,10 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
   const int along = x_major ? 1 : SCREEN_W;
   const int across = x_major ? (yb > ya ? SCREEN_W : -SCREEN_W) : (xb > xa ? 1 : -1);
+  uint8_t* p = screen + ya * SCREEN_W + xa;
   const uint64_t start = major - 1 - major / 2;
   uint64_t u = ((start << 32) + major - 1) / major;
   const uint64_t step = ((minor << 32) + major - 1) / major;
-  uint8_t* p = screen + ya * SCREEN_W + xa;
   for (uint64_t k = 0; k <= major; ++k, p += along, u += step) p[int(u >> 32) * across] = c;
 }
 }  // namespace

@@ -114,19 +114,21 @@ uint64_t HeadlessBackend::ticks_ms() {
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
   const uint64_t hundredth = day_origin_ + now_ / 10;
-  if (hundredth == day_hundredth_ + 1 && day_[3] < 99) {
-    ++day_[3];
-  } else if (hundredth != day_hundredth_) {
-    uint64_t t = hundredth % (24ull * 60 * 60 * 100);
-    day_[3] = static_cast<uint16_t>(t % 100);
-    t /= 100;
-    day_[2] = static_cast<uint16_t>(t % 60);
-    t /= 60;
-    day_[1] = static_cast<uint16_t>(t % 60);
-    day_[0] = static_cast<uint16_t>(t / 60);
+  // Within the second last worked out only the hundredths move; a loop reading the clock
+  // every few milliseconds stays in one second for a hundred readings or more.
+  if (const uint64_t into = hundredth - second_start_; into < 100) {
+    h = second_[0], m = second_[1], s = second_[2], hs = static_cast<uint16_t>(into);
+    return;
   }
-  day_hundredth_ = hundredth;
-  h = day_[0], m = day_[1], s = day_[2], hs = day_[3];
+  uint64_t t = hundredth % (24ull * 60 * 60 * 100);
+  hs = static_cast<uint16_t>(t % 100);
+  t /= 100;
+  s = static_cast<uint16_t>(t % 60);
+  t /= 60;
+  m = static_cast<uint16_t>(t % 60);
+  h = static_cast<uint16_t>(t / 60);
+  second_start_ = hundredth - hs;
+  second_[0] = h, second_[1] = m, second_[2] = s;
 }
 
 void HeadlessBackend::sound(uint16_t hz) {

@@ -27,7 +27,7 @@ enum class RunEnd { none, idle, time_limit };
 // time after its quit request; the program's own handlers are not expected to catch it.
 struct RunAborted {};
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend final : public Backend {
 public:
   static constexpr uint32_t DEFAULT_GAP_MS = 20;  // between two actions with no wait between
   static constexpr uint32_t WAIT_MS = 10;         // polling this long, no DELAY: waiting
@@ -143,10 +143,10 @@ private:
 
   uint64_t now_ = 0;
   uint32_t day_origin_ = 0;
-  // The time of day last worked out, for the hundredth it belongs to: a loop reading the
-  // clock every millisecond meets the same hundredth again and again, or the next one.
-  uint64_t day_hundredth_ = ~0ull;
-  uint16_t day_[4] = {};  // hours, minutes, seconds, hundredths
+  // The second of the day the clock was last read in: where it starts (in hundredths since
+  // the day origin's midnight, unwrapped) and its hours, minutes and seconds.
+  uint64_t second_start_ = ~0ull - 100;
+  uint16_t second_[3] = {};
   std::optional<uint64_t> run_start_;  // the first poll of the current wait
   bool polled_since_retrace_ = false;
   std::deque<Action> queue_;
