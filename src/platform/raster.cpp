@@ -63,10 +63,19 @@ void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   }
 }
 
+// 2^32 / n rounded up, for every length along a line inside the screen.
+struct Reciprocals { uint64_t of[SCREEN_W]; };
+constexpr Reciprocals reciprocals = [] {
+  Reciprocals r{};
+  for (int n = 1; n < SCREEN_W; ++n) r.of[n] = ((uint64_t(1) << 32) + n - 1) / n;
+  return r;
+}();
+
 // The same pixels as line_clipped() for a line wholly inside the clip. After k steps along
 // the major axis the minor one has stepped floor((k * minor + c) / major) times, c set by
-// the error term's start; that count comes from a fixed-point sum with 32 bits of fraction
-// rounded up, exact while its error, under (major + 1) / 2^32, stays below 1 / major.
+// the error term's start. That count comes from a fixed-point sum with 32 bits of fraction,
+// started at c and stepped by minor, each times 2^32 / major rounded up: with major under
+// 640 its excess, under major * (major + 1), stays below 2^32 / major, so it is exact.
 void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const bool x_major = dx >= dy;
@@ -76,9 +85,9 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const int along = x_major ? 1 : SCREEN_W;
   const int across = x_major ? (yb > ya ? SCREEN_W : -SCREEN_W) : (xb > xa ? 1 : -1);
   uint8_t* p = screen + ya * SCREEN_W + xa;
-  const uint64_t start = major - 1 - major / 2;
-  uint64_t u = ((start << 32) + major - 1) / major;
-  const uint64_t step = ((minor << 32) + major - 1) / major;
+  const uint64_t r = reciprocals.of[major];
+  uint64_t u = (major - 1 - major / 2) * r;
+  const uint64_t step = minor * r;
   for (uint64_t k = 0; k <= major; ++k, p += along, u += step) p[int(u >> 32) * across] = c;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,31 @@ namespace {
 using rf::SCREEN_H;
 using rf::SCREEN_W;
 using rf::raster::st;
+
+// Bresenham's pixels from the end with the smaller major coordinate, error term from half
+// the major length.
+std::vector<std::pair<int, int>> line_pixels(int x1, int y1, int x2, int y2) {
+  std::vector<std::pair<int, int>> out;
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  if (dx >= dy) {
+    if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
+    int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
+    for (int x = x1; x <= x2; ++x) {
+      out.push_back({x, y});
+      err -= dy;
+      if (err < 0) y += sy, err += dx;
+    }
+  } else {
+    if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+    int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
+    for (int y = y1; y <= y2; ++y) {
+      out.push_back({x, y});
+      err -= dx;
+      if (err < 0) x += sx, err += dy;
+    }
+  }
+  return out;
+}
 
 // A second screen drawn by the reference versions, with the raster's clip and fill style.
 struct Reference {
@@ -29,24 +55,7 @@ struct Reference {
     for (int x = x1; x <= x2; ++x) px[y * SCREEN_W + x] = (bits >> (7 - (x & 7))) & 1 ? st.fill_color : 0;
   }
   void line(int x1, int y1, int x2, int y2, uint8_t c) {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    if (dx >= dy) {
-      if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
-      int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
-      for (int x = x1; x <= x2; ++x) {
-        plot(x, y, c);
-        err -= dy;
-        if (err < 0) y += sy, err += dx;
-      }
-    } else {
-      if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
-      int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
-      for (int y = y1; y <= y2; ++y) {
-        plot(x, y, c);
-        err -= dx;
-        if (err < 0) x += sx, err += dy;
-      }
-    }
+    for (auto [x, y] : line_pixels(x1, y1, x2, y2)) plot(x, y, c);
   }
   // Every row's crossings worked out exactly as fractions, sorted, and filled in pairs.
   void polygon(const std::vector<POINTTYPE>& p) {
@@ -203,5 +212,38 @@ TEST_F(RasterReference, LinesAndBarsMatchPixelByPixel) {
     expect_same(round);
     if (HasFailure()) return;
   }
+}
+TEST(RasterLines, EveryLengthAndSlopeAcrossTheScreenHitsBresenhamsPixels) {
+  // Each line on a black screen: its pixels are checked and taken away again, so a pixel
+  // drawn anywhere else is still there at the end.
+  rf::reset_raster();
+  uint8_t* fb = rf::framebuffer();
+  int lines = 0;
+  auto check = [&](int x1, int y1, int x2, int y2) {
+    LINE(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
+    for (auto [x, y] : line_pixels(x1, y1, x2, y2)) {
+      ASSERT_EQ(fb[y * SCREEN_W + x], 15) << "(" << x1 << ", " << y1 << ")-(" << x2 << ", " << y2
+                                          << ") misses (" << x << ", " << y << ")";
+      fb[y * SCREEN_W + x] = 0;
+    }
+    ++lines;
+  };
+  for (int major = 1; major < SCREEN_W; ++major)
+    for (int minor = 0; minor <= major; minor += std::max(1, major / 12)) {
+      for (int m : {minor, major - minor}) {
+        if (m < SCREEN_H) {  // along x, both ways up and both ends first
+          check(0, 0, major, m), check(major, m, 0, 0);
+          check(0, SCREEN_H - 1, major, SCREEN_H - 1 - m), check(major, SCREEN_H - 1 - m, 0, SCREEN_H - 1);
+        }
+        if (major < SCREEN_H && m <= major) {  // along y
+          check(0, 0, m, major), check(m, major, 0, 0);
+          check(SCREEN_W - 1, 0, SCREEN_W - 1 - m, major), check(SCREEN_W - 1 - m, major, SCREEN_W - 1, 0);
+        }
+        if (HasFatalFailure()) return;
+      }
+    }
+  for (int i = 0; i < SCREEN_W * SCREEN_H; ++i)
+    ASSERT_EQ(fb[i], 0) << "stray pixel at (" << i % SCREEN_W << ", " << i / SCREEN_W << ")";
+  EXPECT_GT(lines, 20000);
 }
 }  // namespace
