@@ -110,9 +110,15 @@ using rf::SCREEN_W;
 // of the next.
 void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   if (n == 0 || !points) return;
-  static std::vector<Edge> edges, active;
+  // a few edges (the field's cells have four) stay on the stack
+  constexpr int FEW = 8;
+  Edge few_edges[FEW], few_active[FEW];
+  static std::vector<Edge> many_edges, many_active;
   static std::vector<int> ups, downs;
-  edges.clear();
+  if (n > FEW) many_edges.resize(n), many_active.resize(n);
+  Edge* const edges = n > FEW ? many_edges.data() : few_edges;
+  Edge* const active = n > FEW ? many_active.data() : few_active;
+  int n_edges = 0, n_active = 0;
   for (int i = 0; i < n; ++i) {
     const POINTTYPE& pa = points[i];
     const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
@@ -124,9 +130,9 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     if (e.y_first > e.y_last) continue;
     set_up(e, xa, ya, xb, yb);
     // in order of the first row
-    edges.push_back(e);
-    for (size_t k = edges.size() - 1; k > 0 && edges[k].y_first < edges[k - 1].y_first; --k)
-      std::swap(edges[k], edges[k - 1]);
+    int k = n_edges++;
+    for (; k > 0 && edges[k - 1].y_first > e.y_first; --k) edges[k] = edges[k - 1];
+    edges[k] = e;
   }
   uint64_t tile[8];
   bool solid = true;
@@ -136,36 +142,35 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   }
   // Every active edge holds its crossing with row y. Between one edge starting or ending
   // and the next, the set of active edges stays the same: a run of rows.
-  active.clear();
-  size_t next = 0;
+  int next = 0;
   for (int y = 0;;) {
-    size_t live = 0;
-    for (const Edge& e : active)
-      if (e.y_last >= y) active[live++] = e;
-    active.resize(live);
-    if (active.empty()) {
-      if (next == edges.size()) break;
+    int live = 0;
+    for (int k = 0; k < n_active; ++k)
+      if (active[k].y_last >= y) active[live++] = active[k];
+    n_active = live;
+    if (n_active == 0) {
+      if (next == n_edges) break;
       y = edges[next].y_first;
     }
-    for (; next < edges.size() && edges[next].y_first == y; ++next) active.push_back(edges[next]);
-    int run_end = next < edges.size() ? edges[next].y_first - 1 : st.cy2;
-    for (const Edge& e : active) run_end = std::min(run_end, e.y_last);
-    if (active.size() == 2) {
+    for (; next < n_edges && edges[next].y_first == y; ++next) active[n_active++] = edges[next];
+    int run_end = next < n_edges ? edges[next].y_first - 1 : st.cy2;
+    for (int k = 0; k < n_active; ++k) run_end = std::min(run_end, active[k].y_last);
+    if (n_active == 2) {
       if (solid) fill_between<true>(active[0], active[1], y, run_end, tile);
       else fill_between<false>(active[0], active[1], y, run_end, tile);
       y = run_end + 1;
       continue;
     }
-    ups.resize(active.size()), downs.resize(active.size());
+    ups.resize(n_active), downs.resize(n_active);
     for (; y <= run_end; ++y) {
-      for (size_t k = 0; k < active.size(); ++k) ups[k] = active[k].up(), downs[k] = active[k].down();
+      for (int k = 0; k < n_active; ++k) ups[k] = active[k].up(), downs[k] = active[k].down();
       std::sort(ups.begin(), ups.end());
       std::sort(downs.begin(), downs.end());
-      for (size_t k = 0; k + 1 < active.size(); k += 2) {
+      for (int k = 0; k + 1 < n_active; k += 2) {
         const int x1 = std::max(ups[k], st.cx1), x2 = std::min(downs[k + 1], st.cx2);
         if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
       }
-      for (Edge& e : active) e.step();
+      for (int k = 0; k < n_active; ++k) active[k].step();
     }
   }
   for (int i = 0; i < n; ++i) {
