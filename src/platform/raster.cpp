@@ -192,15 +192,22 @@ void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   bump();
 }
 
+// Midpoint circle, eight octants a step; a circle wholly inside the clip is drawn without
+// checking each pixel.
 void CIRCLE(int16_t x, int16_t y, uint16_t r) {
-  const int cx = st.org_x + x, cy = st.org_y + y;
+  const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
-  int px = 0, py = r, d = 1 - int(r);
+  const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
+  auto put = [&](int px, int py) {
+    if (inside) screen[py * rf::SCREEN_W + px] = c;
+    else plot(px, py, c);
+  };
+  int px = 0, py = rr, d = 1 - rr;
   while (px <= py) {
-    plot(cx + px, cy + py, c), plot(cx - px, cy + py, c);
-    plot(cx + px, cy - py, c), plot(cx - px, cy - py, c);
-    plot(cx + py, cy + px, c), plot(cx - py, cy + px, c);
-    plot(cx + py, cy - px, c), plot(cx - py, cy - px, c);
+    put(cx + px, cy + py), put(cx - px, cy + py);
+    put(cx + px, cy - py), put(cx - px, cy - py);
+    put(cx + py, cy + px), put(cx - py, cy + px);
+    put(cx + py, cy - px), put(cx - py, cy - px);
     if (d < 0) {
       d += 2 * px + 3;
     } else {

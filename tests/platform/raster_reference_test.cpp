@@ -94,6 +94,17 @@ struct Reference {
       }
     }
   }
+  void circle(int cx, int cy, int r, uint8_t c) {
+    int px = 0, py = r, d = 1 - r;
+    while (px <= py) {
+      for (auto [dx, dy] : {std::pair{px, py}, {-px, py}, {px, -py}, {-px, -py},
+                            {py, px}, {-py, px}, {py, -px}, {-py, -px}})
+        plot(cx + dx, cy + dy, c);
+      if (d < 0) d += 2 * px + 3;
+      else d += 2 * (px - py) + 5, --py;
+      ++px;
+    }
+  }
   // Each font pixel an s x s block of the colour; clear font pixels leave the screen.
   void text(int x, int y, const std::string& s) {
     const int size = st.char_size;
@@ -186,14 +197,18 @@ TEST_F(RasterReference, TextMatchesTheFontPixelByPixelAtEverySizeAndClip) {
   }
 }
 
-TEST_F(RasterReference, LinesAndBarsMatchPixelByPixel) {
-  for (int round = 0; round < 400; ++round) {
+TEST_F(RasterReference, LinesCirclesAndBarsMatchPixelByPixel) {
+  for (int round = 0; round < 600; ++round) {
     random_viewport();
     const uint8_t c = uint8_t(pick(0, 15));
     SETCOLOR(c);
     const int x1 = pick(-50, 350), y1 = pick(-50, 350);
     const int x2 = pick(0, 2) == 0 ? x1 : pick(-50, 350), y2 = pick(0, 2) == 0 ? y1 : pick(-50, 350);
-    if (round % 2) {
+    if (round % 3 == 2) {
+      const int r = pick(0, 3) == 0 ? pick(0, 3) : pick(0, 120);
+      CIRCLE(int16_t(x1), int16_t(y1), uint16_t(r));
+      ref.circle(st.org_x + x1, st.org_y + y1, r, c);
+    } else if (round % 3) {
       LINE(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2));
       if (x1 == x2 || y1 == y2) {
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
