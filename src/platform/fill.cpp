@@ -43,12 +43,12 @@ namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // An edge where it crosses the current scan line, in fixed point with 32 bits of fraction:
-// `lo` from below and `hi` from above the exact crossing, each off by less than a unit of
-// the fraction for every row stepped. Rounded up and down they give the exact crossing's
-// next pixels: over the at most 480 rows of the screen the error stays below 1 / den, the
-// least distance of an inexact crossing from a pixel. A row's span runs from the first
-// pixel at or right of one crossing to the last at or left of the next: as rounding keeps
-// the order of the crossings, the spans come from the rounded values alone.
+// `lo` from below and `hi` from above the exact crossing. Rounded up and down they give the
+// exact crossing's next pixels as long as they err by less than 1 / den, the least distance
+// of an inexact crossing from a pixel; set_up keeps that over the at most 480 rows of the
+// screen. A row's span runs from the first pixel at or right of one crossing to the last
+// at or left of the next: as rounding keeps the order of the crossings, the spans come from
+// the rounded values alone.
 struct Edge {
   int y_first, y_last;  // the rows it counts for, clipped
   int64_t lo, hi;       // lo holds the rounding up already: (crossing - 1 unit) + 2^32 - 1
@@ -67,11 +67,21 @@ void set_up(Edge& e, int xa, int ya, int xb, int yb) {
     const int64_t num = xa * den + (e.y_first - ya) * dx;
     q = floor_div(num, den), r = num - q * den;
   }
-  const int64_t frac = (r << 32) / den, inexact = (r << 32) % den != 0;
-  e.lo = q * ONE + frac + ONE - 1;
-  e.hi = q * ONE + frac + inexact;
-  e.step_lo = floor_div(dx << 32, den);
-  e.step_hi = e.step_lo + ((dx << 32) - e.step_lo * den != 0);
+  int64_t frac_lo, frac_hi;  // r / den and dx / den in units of 2^-32, from below and above
+  if (den < 1024 && dx > -4096 && dx < 4096) {
+    // With R = 2^32 / den rounded up, R - 1 and R bound it; each unit of r or of dx then
+    // errs by less than one, and over 480 rows the error, under (den + 480 * 4096) units,
+    // stays below 2^32 / den.
+    const int64_t big = int64_t(reciprocals.of[den]), small = big - 1;
+    frac_lo = r * small, frac_hi = r * big;
+    e.step_lo = dx * (dx < 0 ? big : small), e.step_hi = dx * (dx < 0 ? small : big);
+  } else {  // exact to a unit a row: 481 units stay below 2^32 / den for any den here
+    frac_lo = (r << 32) / den, frac_hi = frac_lo + ((r << 32) % den != 0);
+    e.step_lo = floor_div(dx << 32, den);
+    e.step_hi = e.step_lo + ((dx << 32) - e.step_lo * den != 0);
+  }
+  e.lo = q * ONE + frac_lo + ONE - 1;
+  e.hi = q * ONE + frac_hi;
 }
 
 // Rows y..y_last between the only two edges crossing them, one span a row; the edges come

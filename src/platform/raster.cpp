@@ -63,14 +63,6 @@ void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   }
 }
 
-// 2^32 / n rounded up, for every length along a line inside the screen.
-struct Reciprocals { uint64_t of[SCREEN_W]; };
-constexpr Reciprocals reciprocals = [] {
-  Reciprocals r{};
-  for (int n = 1; n < SCREEN_W; ++n) r.of[n] = ((uint64_t(1) << 32) + n - 1) / n;
-  return r;
-}();
-
 // The same pixels as line_clipped() for a line wholly inside the clip. After k steps along
 // the major axis the minor one has stepped floor((k * minor + c) / major) times, c set by
 // the error term's start. That count comes from a fixed-point sum with 32 bits of fraction,

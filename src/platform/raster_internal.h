@@ -49,6 +49,15 @@ constexpr Spread build_spread() {
 }
 inline constexpr Spread spread = build_spread();
 
+// 2^32 / n rounded up, for the short lengths lines and polygon edges meet on the screen:
+// their fixed-point steps come from a multiplication instead of a division.
+struct Reciprocals { uint64_t of[1024]; };
+inline constexpr Reciprocals reciprocals = [] {
+  Reciprocals r{};
+  for (uint64_t n = 1; n < 1024; ++n) r.of[n] = ((uint64_t(1) << 32) + n - 1) / n;
+  return r;
+}();
+
 // The rows of the twelve fill patterns, leftmost pixel in the highest bit (fill.cpp).
 struct Patterns { uint8_t rows[12][8]; };
 extern const Patterns fill_patterns;

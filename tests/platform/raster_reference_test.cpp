@@ -148,13 +148,13 @@ protected:
 };
 
 TEST_F(RasterReference, PolygonsMatchTheExactScanLineFillInEveryPatternAndClip) {
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 600; ++round) {
     random_viewport();
     SETCOLOR(uint16_t(pick(0, 15)));
     SETFILLSTYLE(uint16_t(pick(0, 11)), uint16_t(pick(0, 15)));
     // from tiny cells to shapes crossing themselves and the screen's edges
     std::vector<POINTTYPE> p(size_t(pick(1, 9)));
-    const int spread = pick(0, 3) == 0 ? 12 : 400;
+    const int spread = pick(0, 3) == 0 ? 12 : pick(0, 4) == 0 ? 30000 : 400;
     const int cx = pick(-100, 740), cy = pick(-100, 580);
     for (auto& q : p) q = {int16_t(cx + pick(-spread, spread)), int16_t(cy + pick(-spread, spread))};
     FILLPOLY(uint16_t(p.size()), p.data());
@@ -180,6 +180,29 @@ TEST_F(RasterReference, FieldCellsOfEveryHeightMatchTheExactFill) {
     expect_same(round);
     if (HasFailure()) return;
   }
+}
+
+TEST_F(RasterReference, SlantedBandsMatchTheExactFillOverEveryRowOfTheScreen) {
+  // Long edges of few and many rows, gentle and steep, some starting above the clip: the
+  // crossings come within 1 / rows of a pixel on some row, where a stepping error shows.
+  int round = 0;
+  for (int top : {0, 37})
+    for (int rows : {1, 2, 3, 5, 64, 255, 256, 479, 1023, 1024, 1500})
+      for (int dx : {1, 7, 255, 4095, 4096, 9999, 30000})
+        for (int sign : {-1, 1}) {
+          SETVIEWPORT(0, int16_t(top), 639, 479, true);
+          SETCOLOR(uint16_t(round % 15 + 1));
+          SETFILLSTYLE(uint16_t(round % 12), uint16_t(round % 16));
+          const int x0 = sign > 0 ? 300 - std::min(dx, 20000) / 2 : 300 + std::min(dx, 20000) / 2;
+          const int y0 = top ? -std::min(rows, 400) / 2 : 0;
+          const int x1 = std::clamp(x0 + sign * dx, -32000, 32000), y1 = std::min(y0 + rows, 32000);
+          std::vector<POINTTYPE> p = {{int16_t(x0), int16_t(y0)}, {int16_t(x1), int16_t(y1)},
+                                      {int16_t(x1 + 9), int16_t(y1)}, {int16_t(x0 + 9), int16_t(y0)}};
+          FILLPOLY(4, p.data());
+          ref.polygon(p);
+          expect_same(round++);
+          if (HasFailure()) return;
+        }
 }
 
 TEST_F(RasterReference, TextMatchesTheFontPixelByPixelAtEverySizeAndClip) {
