@@ -34,6 +34,7 @@ void HeadlessBackend::end_run(RunEnd why) {
   input::quit();
 }
 
+// The call that ends the run takes nothing more in: its quit request is the last delivery.
 bool HeadlessBackend::check_end() {
   if (end_ != RunEnd::none) {
     // The program handled its quit request and went on; stop it for good.
@@ -47,19 +48,6 @@ bool HeadlessBackend::check_end() {
            now_ >= std::max(*run_start_, base_) + idle_end_)
     end_run(RunEnd::idle);
   return end_ != RunEnd::none;
-}
-
-// The call that ends the run takes nothing more in: its quit request is the last delivery.
-bool HeadlessBackend::tick(uint64_t ms) {
-  now_ += ms;
-  return check_end();
-}
-
-void HeadlessBackend::poll() {
-  ++polls_;
-  polled_since_retrace_ = true;
-  if (!run_start_) run_start_ = now_;
-  if (!tick(1)) take_due(true);
 }
 
 void HeadlessBackend::wait_input() {

@@ -39,7 +39,12 @@ public:
 
   // The backend seam. Polls, input waits and clock reads advance the clock by 1 ms, DELAY by
   // its length, a retrace by one frame; the speaker and the mouse check leave it.
-  void poll() override;
+  void poll() override {
+    ++polls_;
+    polled_since_retrace_ = true;
+    if (!run_start_) run_start_ = now_;
+    if (!tick(1)) take_due(true);
+  }
   void wait_input() override;
   void delay(uint32_t ms) override;
   void retrace() override;
@@ -134,8 +139,13 @@ private:
     if (!queue_.empty()) take_queued(in_poll);
   }
   void take_queued(bool in_poll);
-  // The clock moves on; true when that passed a limit and ended the run just now.
-  bool tick(uint64_t ms);
+  // The clock moves on; true when that passed a limit and ended the run just now. Inline,
+  // like poll and take_due, for the programs that poll the clock in a loop.
+  bool tick(uint64_t ms) {
+    now_ += ms;
+    if (end_ == RunEnd::none && !idle_end_ && (!time_limit_ || now_ < time_limit_)) return false;
+    return check_end();
+  }
   void advance(uint64_t ms);  // DELAY's and a retrace's step of the clock
   bool check_end();
   void end_run(RunEnd why);
