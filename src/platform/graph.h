@@ -55,6 +55,11 @@ void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode);
 
 namespace rf {
 constexpr int SCREEN_W = 640, SCREEN_H = 480;
+// The standard 16 colours as 0xRRGGBB: the one palette every backend and picture shows.
+inline constexpr uint32_t PALETTE_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 // The screen itself: row-major colour indices. Backends present it; tests read it.
 uint8_t* framebuffer();
 // Bumped by every drawing operation that may have changed a pixel; backends present
