@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "backend.h"
 #include "graph.h"
@@ -74,13 +75,25 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const bool flip = x_major ? x1 > x2 : y1 > y2;  // start from the smaller major coordinate
   const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2, yb = flip ? y1 : y2;
   const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-  const int along = x_major ? 1 : SCREEN_W;
-  const int across = x_major ? (yb > ya ? SCREEN_W : -SCREEN_W) : (xb > xa ? 1 : -1);
   uint8_t* p = screen + ya * SCREEN_W + xa;
   const uint64_t r = reciprocals.of[major];
   uint64_t u = (major - 1 - major / 2) * r;
   const uint64_t step = minor * r;
-  for (uint64_t k = 0; k <= major; ++k, p += along, u += step) p[int(u >> 32) * across] = c;
+  // one loop for each way the line can run, its two steps constants
+  auto walk = [&](auto along, auto across) {
+    for (uint8_t* const last = p + major * along;; p += along, u += step) {
+      p[int(u >> 32) * across] = c;
+      if (p == last) break;
+    }
+  };
+  using std::integral_constant;
+  if (x_major) {
+    if (yb > ya) walk(integral_constant<int, 1>{}, integral_constant<int, SCREEN_W>{});
+    else walk(integral_constant<int, 1>{}, integral_constant<int, -SCREEN_W>{});
+  } else {
+    if (xb > xa) walk(integral_constant<int, SCREEN_W>{}, integral_constant<int, 1>{});
+    else walk(integral_constant<int, SCREEN_W>{}, integral_constant<int, -1>{});
+  }
 }
 }  // namespace
 
