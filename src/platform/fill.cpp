@@ -144,11 +144,9 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     for (; k > 0 && edges[k - 1].y_first > e.y_first; --k) edges[k] = edges[k - 1];
     edges[k] = e;
   }
-  // The solid and empty patterns, and any pattern in colour 0, fill in one colour.
-  const bool solid = st.fill_pattern <= SOLIDFILL || st.fill_color == 0;
-  const uint64_t one = (st.fill_pattern == SOLIDFILL) * st.fill_color * 0x0101010101010101ull;
+  const bool solid = fill_is_solid();
   uint64_t tile[8];
-  for (int r = 0; r < 8; ++r) tile[r] = solid ? one : fill_tile(r);
+  for (int r = 0; r < 8; ++r) tile[r] = solid ? solid_fill() : fill_tile(r);
   // Every active edge holds its crossing with row y. Between one edge starting or ending
   // and the next, the set of active edges stays the same: a run of rows.
   int next = 0;

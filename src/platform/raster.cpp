@@ -113,7 +113,12 @@ void fill_rect(int x1, int y1, int x2, int y2) {
   x1 = std::max(x1, st.cx1), x2 = std::min(x2, st.cx2);
   y1 = std::max(y1, st.cy1), y2 = std::min(y2, st.cy2);
   if (x1 > x2) return;
-  for (int y = y1; y <= y2; ++y) fill_span(y, x1, x2);
+  if (fill_is_solid()) {
+    const uint64_t v = solid_fill();
+    for (int y = y1; y <= y2; ++y) put_run(y, x1, x2, v);
+  } else {
+    for (int y = y1; y <= y2; ++y) fill_span(y, x1, x2);
+  }
 }
 }  // namespace rf::raster
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "graph.h"
+
 namespace rf::raster {
 
 struct State {
@@ -66,6 +68,13 @@ extern const Patterns fill_patterns;
 // (patterns tile the screen from (0, 0)).
 inline uint64_t fill_tile(int y) {
   return spread.v[fill_patterns.rows[st.fill_pattern][y & 7]] * st.fill_color;
+}
+
+// The solid and empty patterns, and any pattern in colour 0, fill in one colour: every
+// byte of solid_fill() is that colour.
+inline bool fill_is_solid() { return st.fill_pattern <= SOLIDFILL || st.fill_color == 0; }
+inline uint64_t solid_fill() {
+  return (st.fill_pattern == SOLIDFILL) * st.fill_color * 0x0101010101010101ull;
 }
 
 // Eight pixels of screen row y from x on (within the screen array, though they may run on
