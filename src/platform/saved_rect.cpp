@@ -9,21 +9,8 @@
 #include "graph.h"
 #include "raster_internal.h"
 
-// Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
 namespace {
 using namespace rf::raster;
-
-// Byte lane j holds bit 7 - j of the index: one plane byte spread over eight pixels.
-struct Spread { uint64_t v[256]; };
-constexpr Spread build_spread() {
-  Spread s{};
-  for (int b = 0; b < 256; ++b)
-    for (int j = 0; j < 8; ++j) s.v[b] |= uint64_t((b >> (7 - j)) & 1) << (8 * j);
-  return s;
-}
-constexpr Spread spread = build_spread();
 
 // Bit k of every byte lane gathered into one plane byte, lane 0 in the highest bit.
 inline uint8_t gather(uint64_t pixels, int k) {
