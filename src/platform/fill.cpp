@@ -40,6 +40,7 @@ constexpr auto pattern_table = build_patterns();
 }  // namespace
 
 void fill_span(int y, int x1, int x2) {
+  touched(x1, y, x2, y);
   uint8_t* row = screen + y * SCREEN_W;
   const uint8_t bits = pattern_table.p[st.fill_pattern][y & 7];
   if (bits == 0xFF) return (void)std::memset(row + x1, st.fill_color, x2 - x1 + 1);

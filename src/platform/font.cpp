@@ -186,6 +186,7 @@ void draw_glyph(int x, int y, int s, const uint8_t* rows, uint8_t c) {
       col += run;
       if (x0 > x1) continue;
       for (int py = y0; py <= y1; ++py) std::memset(screen + py * SCREEN_W + x0, c, size_t(x1 - x0 + 1));
+      touched(x0, y0, x1, y1);
     }
   }
 }

@@ -29,7 +29,9 @@ void hline(int y, int x1, int x2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, st.cx1);
   x2 = std::min(x2, st.cx2);
-  if (x1 <= x2) std::memset(screen + y * SCREEN_W + x1, c, x2 - x1 + 1);
+  if (x1 > x2) return;
+  std::memset(screen + y * SCREEN_W + x1, c, x2 - x1 + 1);
+  touched(x1, y, x2, y);
 }
 
 void vline(int x, int y1, int y2, uint8_t c) {
@@ -37,7 +39,9 @@ void vline(int x, int y1, int y2, uint8_t c) {
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, st.cy1);
   y2 = std::min(y2, st.cy2);
+  if (y1 > y2) return;
   for (int y = y1; y <= y2; ++y) screen[y * SCREEN_W + x] = c;
+  touched(x, y1, x, y2);
 }
 }  // namespace
 
@@ -82,11 +86,18 @@ namespace rf {
 uint8_t* framebuffer() { return screen; }
 uint64_t frame_version() { return st.version; }
 
+ScreenBox take_drawn_box() {
+  const ScreenBox b = st.drawn;
+  st.drawn = ScreenBox{};
+  return b;
+}
+
 void reset_raster() {
   uint64_t version = st.version;
   st = State{};
   st.version = version + 1;
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
 
 // A test hook: the next INITGRAPH reports that the mode could not be set.
@@ -132,6 +143,7 @@ void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
 
 void CLEARDEVICE() {
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1);
   bump();
 }
 

@@ -1,7 +1,9 @@
 // raster_internal.h -- state and span writers shared by the raster's own files (raster.cpp,
 // fill.cpp, font.cpp, saved_rect.cpp); nothing outside the platform's raster uses it.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include "graph.h"
 
 namespace rf::raster {
 
@@ -17,6 +19,7 @@ struct State {
   int16_t result = 0;
   bool fail_next_init = false;
   uint64_t version = 0;
+  rf::ScreenBox drawn{};  // what the writers below have touched since it was last taken
 };
 
 // The one raster state and the screen (defined in raster.cpp).
@@ -25,12 +28,23 @@ extern uint8_t screen[640 * 480];
 
 inline void bump() { ++st.version; }
 
+// Every write to the screen passes through here with the rectangle it writes (screen
+// coordinates, inclusive, clipped), so that a backend can show just what was drawn.
+inline void touched(int x1, int y1, int x2, int y2) {
+  rf::ScreenBox& d = st.drawn;
+  d.x1 = std::min(d.x1, x1), d.y1 = std::min(d.y1, y1);
+  d.x2 = std::max(d.x2, x2), d.y2 = std::max(d.y2, y2);
+}
+
 inline bool in_clip(int x, int y) {
   return x >= st.cx1 && x <= st.cx2 && y >= st.cy1 && y <= st.cy2;
 }
 // A pixel at screen coordinates, clipped.
 inline void plot(int x, int y, uint8_t c) {
-  if (in_clip(x, y)) screen[y * 640 + x] = c;
+  if (in_clip(x, y)) {
+    screen[y * 640 + x] = c;
+    touched(x, y, x, y);
+  }
 }
 
 // Fills screen row y from x1 to x2 (screen coordinates, both inclusive, already clipped)
