@@ -52,6 +52,8 @@ void BM_Present(benchmark::State& state, rf::PresentPath path, int scale) {
   }
   rf::set_backend(nullptr);
 }
+// The path this machine gets, which the targets are for.
+BENCHMARK_CAPTURE(BM_Present, chosen_2x, rf::PresentPath::automatic, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, surface_1x, rf::PresentPath::surface, 1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, surface_2x, rf::PresentPath::surface, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Present, renderer_2x, rf::PresentPath::renderer, 2)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
