@@ -229,7 +229,11 @@ struct SdlBackend::Impl {
   }
 
   // One pump of the window system, then every event it queued, up to a quit request: what
-  // came before it is delivered with it, what came after is left for later pumps.
+  // came before it is delivered with it, what came after is left for later pumps. The window
+  // system is asked at most every PUMP_NS (each asking is several calls into it, and a wait
+  // for events has just asked when it ends); SDL's own queue is read every time.
+  static constexpr uint64_t PUMP_NS = MS / 2;
+  uint64_t pumped_ns = 0;
   bool pump() {
     if (hung_up) {
       hung_up = 0;
@@ -237,7 +241,10 @@ struct SdlBackend::Impl {
       q.type = SDL_QUIT;
       SDL_PushEvent(&q);
     }
-    SDL_PumpEvents();
+    if (const uint64_t now = now_ns(); now - pumped_ns >= PUMP_NS) {
+      SDL_PumpEvents();
+      pumped_ns = now;
+    }
     SDL_Event e;
     bool input = false;
     const bool quitting = quit_requested;
@@ -252,7 +259,9 @@ struct SdlBackend::Impl {
   bool wait_event(int ms) {
     SDL_Event e;
     bool input = false;
-    if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
+    const bool got = SDL_WaitEventTimeout(&e, std::max(ms, 1));
+    pumped_ns = now_ns();
+    if (!got) return false;
     const bool quitting = quit_requested;
     input = handle(e);
     if (quit_requested && !quitting) return true;  // the rest waits, as in a pump
@@ -355,8 +364,8 @@ struct SdlBackend::Impl {
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
   // finds nothing right after another that found nothing waits for events a millisecond
-  // (8 ms once nothing has happened for 100 ms, 15 ms after a second), so loops that spin
-  // on a poll stay cheap.
+  // (8 ms once nothing has happened for 100 ms, 15 ms after a second, 50 ms after three), so
+  // loops that spin on a poll stay cheap; a wait for a key wakes 20 times a second.
   void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
@@ -375,7 +384,7 @@ struct SdlBackend::Impl {
       // A program that has neither had input nor drawn for a while waits for a key: it
       // may sleep longer, since the wait ends at once when an event comes.
       uint64_t quiet = now - idle_since;
-      empty = !wait_event(quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
+      empty = !wait_event(quiet > 3000 * MS ? 50 : quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;
@@ -384,8 +393,10 @@ struct SdlBackend::Impl {
   }
 
   // Services until the monotonic deadline: waits for events in slices of at most 10 ms,
-  // sleeps to the last millisecond and yields through it. Not precise: the whole wait is
-  // slept, to the millisecond (a frame's wait needs no better, and yielding is a spin).
+  // sleeps to the last millisecond and yields through it. Not precise (a frame's wait): one
+  // sleep to the deadline, then a service. The events that come meanwhile wait for it,
+  // which the program, back only after the frame, cannot tell; a wait for events would wake
+  // for each, and ask the window system more than the frame's own work costs.
   void sleep_until(uint64_t deadline, bool precise = true) {
     for (;;) {
       service(false, deadline);
@@ -393,7 +404,7 @@ struct SdlBackend::Impl {
       if (now >= deadline) return;
       uint64_t left = deadline - now;
       if (!precise) {
-        wait_event(static_cast<int>(std::min<uint64_t>((left + MS - 1) / MS, 10)));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left));
         continue;
       }
       if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
@@ -466,7 +477,10 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     want.freq = SpeakerSynth::RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 240;  // 5 ms: small, and a whole number of milliseconds
+    // 10 ms: small beside the 25 ms the tones are rendered behind, a whole number of
+    // milliseconds, and the audio thread wakes a hundred times a second, silence or not (on
+    // a virtual machine each wake-up costs tens of microseconds)
+    want.samples = 480;
     want.callback = &Impl::audio_callback;
     want.userdata = &s;
     s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
