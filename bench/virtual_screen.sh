@@ -31,8 +31,8 @@ export DISPLAY=$display
 # (/proc/PID/task/*/schedstat, nanoseconds), not the clock ticks of /proc/PID/stat, which
 # count a whole tick for any thread running at a tick. A thread that ends between two
 # readings takes its time with it; the game's threads last as long as the game.
-cpu_ns() { cat "/proc/$app/task/"*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s}'; }
-main_ns() { awk '{printf "%d", $1}' "/proc/$app/task/$app/schedstat"; }
+cpu_ns() { cat "/proc/$app/task/"*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+main_ns() { awk '{printf "%.0f", $1}' "/proc/$app/task/$app/schedstat"; }
 # cpu SECONDS: the share of one core the game used over the next SECONDS, in per cent, all
 # threads and then its main thread alone
 cpu() {

@@ -451,12 +451,19 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     throw std::runtime_error("the window cannot be opened (" + err + ")" + WITHOUT_A_WINDOW);
   }
   SDL_SetWindowMinimumSize(s.window, SCREEN_W, SCREEN_H);
+  // A path that cannot draw in this window leaves it to the other.
+  const bool surface = s.path.path == PresentPath::surface;
   try {
-    s.out = s.path.path == PresentPath::surface ? surface_output(s.window) : renderer_output(s.window);
-  } catch (const std::exception& e) {
-    SDL_DestroyWindow(s.window);
-    SDL_Quit();
-    throw std::runtime_error(std::string("the window cannot be drawn in (") + e.what() + ")" + WITHOUT_A_WINDOW);
+    s.out = surface ? surface_output(s.window) : renderer_output(s.window);
+  } catch (const std::exception& first) {
+    try {
+      s.out = surface ? renderer_output(s.window) : surface_output(s.window);
+      s.path.why += std::string(surface ? "; the surface failed: " : "; the renderer failed: ") + first.what();
+    } catch (const std::exception&) {
+      SDL_DestroyWindow(s.window);
+      SDL_Quit();
+      throw std::runtime_error(std::string("the window cannot be drawn in (") + first.what() + ")" + WITHOUT_A_WINDOW);
+    }
   }
   SDL_ShowCursor(SDL_DISABLE);  // our own arrow, when the game shows it
   SDL_StartTextInput();
