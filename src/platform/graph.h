@@ -65,6 +65,14 @@ uint8_t* framebuffer();
 // Bumped by every drawing operation that may have changed a pixel; backends present
 // when it moves.
 uint64_t frame_version();
+// A rectangle of the screen, both corners inclusive; empty when x1 > x2 or y1 > y2.
+struct ScreenBox {
+  int x1 = SCREEN_W, y1 = SCREEN_H, x2 = -1, y2 = -1;  // empty
+  bool empty() const { return x1 > x2 || y1 > y2; }
+};
+// The bounding box of every pixel written since the last call (written, not necessarily
+// changed), and a fresh start. Backends use it to look at and show only that part.
+ScreenBox take_drawn_box();
 // Back to the state INITGRAPH leaves, screen black (tests call it between cases).
 void reset_raster();
 // For tests: the next INITGRAPH fails, reporting GRNOINITGRAPH through GRAPHRESULT.

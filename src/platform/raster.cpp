@@ -38,6 +38,8 @@ void vline(int x, int y1, int y2, uint8_t c) {
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, st.cy1);
   y2 = std::min(y2, st.cy2);
+  if (y1 > y2) return;
+  touched(x, y1, x, y2);
   uint8_t* p = screen + y1 * SCREEN_W + x;
   for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
@@ -75,6 +77,7 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const bool flip = x_major ? x1 > x2 : y1 > y2;  // start from the smaller major coordinate
   const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2, yb = flip ? y1 : y2;
   const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  touched(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   uint8_t* p = screen + ya * SCREEN_W + xa;
   const uint64_t r = reciprocals.of[major];
   uint64_t u = (major - 1 - major / 2) * r;
@@ -128,11 +131,18 @@ namespace rf {
 uint8_t* framebuffer() { return screen; }
 uint64_t frame_version() { return st.version; }
 
+ScreenBox take_drawn_box() {
+  const ScreenBox b = st.drawn;
+  st.drawn = ScreenBox{};
+  return b;
+}
+
 void reset_raster() {
   uint64_t version = st.version;
   st = State{};
   st.version = version + 1;
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
 
 // A test hook: the next INITGRAPH reports that the mode could not be set.
@@ -178,6 +188,7 @@ void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
 
 void CLEARDEVICE() {
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1);
   bump();
 }
 
@@ -208,6 +219,7 @@ void CIRCLE(int16_t x, int16_t y, uint16_t r) {
   const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
   const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
+  if (inside) touched(cx - rr, cy - rr, cx + rr, cy + rr);
   auto put = [&](int px, int py) {
     if (inside) screen[py * rf::SCREEN_W + px] = c;
     else plot(px, py, c);

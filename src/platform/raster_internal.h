@@ -1,6 +1,7 @@
 // raster_internal.h -- state and span writers shared by the raster's own files (raster.cpp,
 // fill.cpp, font.cpp, saved_rect.cpp); nothing outside the platform's raster uses it.
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@ struct State {
   int16_t result = 0;
   bool fail_next_init = false;
   uint64_t version = 0;
+  rf::ScreenBox drawn{};  // what the writers below have touched since it was last taken
 };
 
 // The one raster state and the screen (defined in raster.cpp).
@@ -29,12 +31,23 @@ extern uint8_t screen[640 * 480];
 
 inline void bump() { ++st.version; }
 
+// Every write to the screen passes through here with the rectangle it writes (screen
+// coordinates, inclusive, clipped), so that a backend can show just what was drawn.
+inline void touched(int x1, int y1, int x2, int y2) {
+  rf::ScreenBox& d = st.drawn;
+  d.x1 = std::min(d.x1, x1), d.y1 = std::min(d.y1, y1);
+  d.x2 = std::max(d.x2, x2), d.y2 = std::max(d.y2, y2);
+}
+
 inline bool in_clip(int x, int y) {
   return x >= st.cx1 && x <= st.cx2 && y >= st.cy1 && y <= st.cy2;
 }
 // A pixel at screen coordinates, clipped.
 inline void plot(int x, int y, uint8_t c) {
-  if (in_clip(x, y)) screen[y * 640 + x] = c;
+  if (in_clip(x, y)) {
+    screen[y * 640 + x] = c;
+    touched(x, y, x, y);
+  }
 }
 
 // Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
@@ -81,6 +94,7 @@ inline uint64_t solid_fill() {
 // into the next row): where a byte lane of mask is 0xFF the pixel becomes that lane of
 // pixels, elsewhere it stays.
 inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
+  touched(x, y, std::min(x + 7, 639), y);
   uint8_t* p = screen + y * 640 + x;
   uint64_t old;
   std::memcpy(&old, p, 8);
@@ -92,6 +106,7 @@ inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
 // byte of v that colour: overlapping stores of the same pixels instead of a loop where the
 // run is short.
 inline void put_run(int y, int x1, int x2, uint64_t v) {
+  touched(x1, y, x2, y);
   uint8_t* const p = screen + y * 640 + x1;
   const int n = x2 - x1 + 1;
   if (n >= 16) {
@@ -115,6 +130,7 @@ inline void put_run(int y, int x1, int x2, uint64_t v) {
 // in stores of eight or sixteen pixels, the last one overlapping the one before it with the
 // same pixels. Every span the raster fills passes here.
 inline void put_span(int y, int x1, int x2, uint64_t tile) {
+  touched(x1, y, x2, y);
   uint8_t* const row = screen + y * 640;
   const int n = x2 - x1 + 1;
   const uint64_t head = std::rotr(tile, 8 * (x1 & 7));

@@ -63,6 +63,7 @@ void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
   const int c0 = std::max(0, st.cx1 - ox), c1 = std::min(w - 1, st.cx2 - ox);
   const int r0 = std::max(0, st.cy1 - oy), r1 = std::min(h - 1, st.cy2 - oy);
   if (c0 <= c1 && r0 <= r1) {
+    touched(ox + c0, oy + r0, ox + c1, oy + r1);
     static std::vector<uint8_t> row;
     row.resize(size_t(bpr) * 8);
     const int k0 = c0 / 8, k1 = c1 / 8;
