@@ -136,12 +136,23 @@ test('a reload mid-match resumes it where it was, and it goes on as it would hav
   await page.close();
 });
 
-test('a finished match\'s tape downloads, replays headless to the same end, and is no longer kept', async () => {
+test('a finished match\'s tape, resumed halfway, downloads, replays headless to the same end, and is no longer kept', async () => {
   // Begin, leave the first turn with Escape and end the match: the score table, then a key.
-  const steps = [[['wait', 1500]], [['key', 'Esc'], ['key', 'y'], ['wait', 3000]],
-                 [['key', 'Esc'], ['key', 'y'], ['key', 'y'], ['wait', 2000]]];
+  // A question throws away keys typed while it opens: each answer waits for its question.
+  const steps = [[['wait', 1500]], [['key', 'Esc']], [['key', 'y'], ['wait', 3000]],
+                 [['key', 'Esc']], [['key', 'y']], [['key', 'y'], ['wait', 2000]]];
+  const names = ['settings', 'sure', 'first-turn', 'leave-game', 'end-match', 'score-table'];
+  const pictures = web.headlessPictures(SEED, steps);
   const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);
-  await web.expectSteps(page, SEED, steps, ['settings', 'first-turn', 'score-table']);
+  for (const [i, name] of names.entries()) {
+    await perform(page, steps[i]);
+    await web.expectCanvas(page, pictures[i], name);
+    if (name !== 'first-turn') continue;
+    // Resumed halfway, the match's tape is the resumed one written on.
+    await pause(WRITTEN_OUT_MS);
+    await page.reload({ waitUntil: 'load' });
+    await web.expectCanvas(page, pictures[i], 'first-turn-resumed', 10000);
+  }
   await page.keyboard.press('Space');
   await lineSays(page, 'The match is over: reload the page for a new one.');
   assert.strictEqual((await kept(page)).length, 0);
@@ -162,9 +173,8 @@ test('a finished match\'s tape downloads, replays headless to the same end, and 
                      'the page\'s last picture and the headless replay\'s');
 
   // A reload begins a new match.
-  const [settings] = web.headlessPictures(SEED, [steps[0]]);
   await page.reload({ waitUntil: 'load' });
-  await web.expectCanvas(page, settings, 'new-match-after-the-end');
+  await web.expectCanvas(page, pictures[0], 'new-match-after-the-end');
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });
