@@ -31,6 +31,7 @@ struct Tape {
   bool marked = false;
   uint16_t game = 0, turn = 0;  // of the last mark the game and the tape agreed on
   std::vector<std::string> also;  // resume: more files for the tape once it goes live
+  std::vector<Sink> also_sinks;
   std::function<void(uint64_t)> on_live;
   uint16_t tone = 0;
   // The clocks once the tape has run out: the backend's values moved on to the tape's last.
@@ -110,6 +111,7 @@ void go_live(const Unit* cut) {
   t.mode = Mode::record;
   recorder.open_cut(t.path, prefix.size());
   for (const std::string& p : t.also) recorder.open(p, prefix);
+  for (Sink& s : t.also_sinks) recorder.open(std::move(s), prefix);
   recorder.begin(clocks, stamp_now());
   if (t.tone) backend().sound(t.tone);
   for (const Event& e : before) {
@@ -204,15 +206,35 @@ bool record_also(const std::string& path) {
   return t.mode == Mode::record && recorder.open(path, header_bytes(t.header));
 }
 
-void replay(const std::string& path, Mode how) {
-  reset_state();
+bool record_also(Sink sink) {
+  if (t.mode == Mode::resume) {
+    t.also_sinks.push_back(std::move(sink));
+    return true;
+  }
+  if (t.mode != Mode::record) return false;
+  recorder.open(std::move(sink), header_bytes(t.header));
+  return true;
+}
+
+namespace {
+Reader playable(const std::string& path) {
   std::string bytes, why;
   if (!read_tape(path, bytes, why)) throw TapeError("TAPE: " + path + ": " + why);
-  if (!t.reader.open(std::move(bytes))) throw TapeError("TAPE: " + path + ": " + t.reader.error());
-  t.header = t.reader.header();
-  if (t.header.data_hash != data_hash())
+  Reader reader;
+  if (!reader.open(std::move(bytes))) throw TapeError("TAPE: " + path + ": " + reader.error());
+  if (reader.header().data_hash != data_hash())
     throw TapeError("TAPE: " + path + ": it was recorded over other data files than these "
                     "(data.dat, pix.dat, intro.dat)");
+  return reader;
+}
+}  // namespace
+
+void check_playable(const std::string& path) { playable(path); }
+
+void replay(const std::string& path, Mode how) {
+  reset_state();
+  t.reader = playable(path);
+  t.header = t.reader.header();
   t.other_version = t.header.version != version();
   t.mode = how;
   t.path = path;

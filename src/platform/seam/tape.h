@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include "tape_files.h"
 #include "tape_format.h"
 
 namespace rf {
@@ -34,9 +35,14 @@ enum class Mode {
 bool record(const std::string& path, int64_t started = 0);
 // Another file gets the same tape (a resumed tape: once the run goes live).
 bool record_also(const std::string& path);
+// So does a sink, written to at the same moments as the files.
+bool record_also(Sink sink);
 // Reads the tape at path to play it (watch, check or resume); throws TapeError for a tape
 // that cannot be played here. A resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
+// Reads the tape at path as replay() does and throws its TapeError when it cannot be played
+// here; the tape of the run goes on as it was.
+void check_playable(const std::string& path);
 // Called as a resumed run goes live, with the wall-clock stamp the tape ended on.
 void on_live(std::function<void(uint64_t stamp)> fn);
 // Writes out what is left and closes the files; the tape is off.
