@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "globals.h"
+#include "session.h"
 #include "windows.h"
 
 namespace rf {
@@ -73,6 +74,7 @@ std::optional<std::string> broken_invariant() {
 void check_invariants(const char* where) {
   if (auto b = broken_invariant()) {
     std::fprintf(stderr, "ridgefire: invariant broken %s: %s\n", where, b->c_str());
+    tape_crash_note();
     std::fflush(nullptr);
     std::abort();
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "session.h"
+#include "checksum.h"
 #include "computer.h"
 #include "crt.h"
 #include "daytime.h"
@@ -80,6 +81,7 @@ void MAIN_GAME() {
     if (R == 0) R = 1;
   }
   uint8_t A = 0;
+  uint16_t turn = 0;
   do {
     for (int who = R; who <= NUMPLAYERS; ++who) {
       WHO = static_cast<uint8_t>(who);
@@ -88,6 +90,7 @@ void MAIN_GAME() {
       // skipped and the round gives no turns once one tank is left.
       A = active_tanks();
       if (!PLAYER[WHO].ACTIVE || A < 2) continue;
+      rf::tape_mark(rf::match_checksum(), GAME, ++turn);
 
       if (WIND == 3) {
         DO_WIND();

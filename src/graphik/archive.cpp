@@ -8,6 +8,7 @@
 #include "datadir.h"
 #include "dos.h"
 #include "graph.h"
+#include "session.h"
 
 namespace rf {
 namespace {
@@ -20,6 +21,7 @@ void stop_program(int code, const std::string& message) {
   if (stop_hook) stop_hook(code, message);
   RESTORECRTMODE();
   std::fprintf(stderr, "ridgefire: %s\n", message.c_str());
+  tape_crash_note();
   std::fflush(nullptr);
   std::exit(code);
 }

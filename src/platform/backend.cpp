@@ -1,10 +1,11 @@
 // backend.cpp -- the one installed backend, and the services' calls of it: every call that can
-// let input in is followed by the delivery of a quit request that came with it.
+// let input in passes the tape and is followed by the delivery of a quit request that came with it.
 #include "backend.h"
 #include <cstdio>
 #include <cstdlib>
 #include "input.h"
 #include "outside.h"
+#include "tape.h"
 
 namespace rf {
 namespace {
@@ -24,39 +25,51 @@ Backend& backend() {
 void retrace() { outside::retrace(); }
 
 namespace outside {
-void poll() {
-  backend().poll();
+namespace {
+// A tape records each call here, or answers it (a resumed tape without calling the backend).
+bool to_backend() { return !tape::active() || tape::calls_backend(); }
+void delivered() {
+  if (tape::active()) tape::delivered();
   input::deliver_quit();
+}
+}  // namespace
+
+void poll() {
+  if (to_backend()) backend().poll();
+  delivered();
 }
 
 void wait_input() {
-  backend().wait_input();
-  input::deliver_quit();
+  if (to_backend()) backend().wait_input();
+  delivered();
 }
 
 void delay(uint32_t ms) {
-  backend().delay(ms);
-  input::deliver_quit();
+  if (to_backend()) backend().delay(ms);
+  delivered();
 }
 
 void retrace() {
-  backend().retrace();
-  input::deliver_quit();
+  if (to_backend()) backend().retrace();
+  delivered();
 }
 
 uint64_t ticks_ms() {
-  const uint64_t t = backend().ticks_ms();
+  uint64_t t = to_backend() ? backend().ticks_ms() : 0;
+  if (tape::active()) t = tape::ticks(t);
   input::deliver_quit();
   return t;
 }
 
 void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
-  backend().time_of_day(h, m, s, hs);
+  if (to_backend()) backend().time_of_day(h, m, s, hs);
+  if (tape::active()) tape::time_of_day(h, m, s, hs);
   input::deliver_quit();
 }
 
-bool has_mouse() { return backend().has_mouse(); }
-uint32_t seed() { return backend().seed(); }
+// A tape holds the answers of its run, asked once when it was recorded.
+bool has_mouse() { return tape::active() ? tape::has_mouse() : backend().has_mouse(); }
+uint32_t seed() { return tape::active() ? tape::seed() : backend().seed(); }
 }  // namespace outside
 
 }  // namespace rf

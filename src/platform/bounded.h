@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include "session.h"
 
 namespace rf {
 
 [[noreturn]] inline void index_fault(long i, long lo, long hi) {
   std::fprintf(stderr, "index %ld outside %ld..%ld\n", i, lo, hi);
+  tape_crash_note();
   std::abort();
 }
 

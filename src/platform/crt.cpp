@@ -2,6 +2,7 @@
 #include "crt.h"
 #include "backend.h"
 #include "outside.h"
+#include "tape.h"
 
 bool CHECKBREAK = true;
 
@@ -9,8 +10,11 @@ void DELAY(uint16_t ms) { rf::outside::delay(ms); }
 
 // The speaker's divider cannot reach 18 Hz or less, so such a request leaves the tone alone.
 void SOUND(uint16_t hz) {
-  if (hz <= 18) return;
+  if (hz <= 18 || (rf::tape::active() && rf::tape::silences(hz))) return;
   rf::backend().sound(hz);
 }
 
-void NOSOUND() { rf::backend().nosound(); }
+void NOSOUND() {
+  if (rf::tape::active() && rf::tape::silences(0)) return;
+  rf::backend().nosound();
+}

@@ -2,6 +2,7 @@
 // O'Neill 2014, seeded as pcg32_srandom), so one seed gives one game on every build.
 #include "dos.h"
 #include "outside.h"
+#include "tape.h"
 
 namespace {
 constexpr uint64_t MULT = 6364136223846793005ull;
@@ -27,6 +28,7 @@ uint32_t next32() {
 namespace rf {
 void seed_random(uint32_t seed) { state = seeded(seed); }
 void reset_random() { state = seeded(DEFAULT_SEED); }
+uint64_t random_state() { return state; }
 }  // namespace rf
 
 // Multiply-and-shift with rejection of the short last stripe, so every value 0..n - 1 is

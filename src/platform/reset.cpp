@@ -6,6 +6,7 @@
 #include "input.h"
 #include "mouse.h"
 #include "session.h"
+#include "tape.h"
 
 namespace rf {
 void reset_platform() {
@@ -13,6 +14,7 @@ void reset_platform() {
   reset_keyboard();
   reset_mouse();
   reset_random();
+  tape::stop();
   input::reset();
   CHECKBREAK = true;
 }

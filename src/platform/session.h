@@ -1,5 +1,6 @@
 // session.h -- what the game may know of the machine under it: the quit request that a
-// closed window sends, and the one present between drawing something and removing it.
+// closed window sends, the one present between drawing something and removing it, and the
+// tape's marks.
 #pragma once
 
 namespace rf {
@@ -11,6 +12,15 @@ struct QuitRequest {};
 
 // One present of the screen as it is now, like waiting for the vertical retrace.
 void retrace();
+
+// At the start of every turn, a checksum of the field and the players: a tape being recorded
+// keeps it, a tape being played must hold the same (or it stops there, naming game and turn).
+// Nothing without a tape.
+void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn);
+
+// A fatal error is stopping the program: the tape so far is written out and its path printed
+// with the error, so that the fault can be replayed.
+void tape_crash_note();
 
 // Every service of the platform back as a new run of the program finds it: the screen, the
 // keys, the mouse, the random source, the Break switch

@@ -14,7 +14,9 @@
 #include "dos.h"
 #include "graph.h"
 #include "mouse.h"
+#include "script_tape.h"
 #include "session.h"
+#include "tape.h"
 
 namespace rf {
 namespace {
@@ -150,8 +152,10 @@ bool parse_line(std::string_view line, ScriptCommand& cmd, std::string& error) {
 }
 
 // The backend of the run in progress, for the closing line when the program stops itself
-// with exit() (a run-time error) instead of returning.
+// with exit() (a run-time error) instead of returning; and the files it ends with.
 HeadlessBackend* running = nullptr;
+const RunFiles* running_files = nullptr;
+const ScriptProgram* running_program = nullptr;
 
 void print_virtual_time(const HeadlessBackend& hb) {
   std::fflush(stdout);
@@ -159,7 +163,9 @@ void print_virtual_time(const HeadlessBackend& hb) {
 }
 
 void at_exit() {
-  if (running) print_virtual_time(*running);
+  if (!running) return;
+  end_run(*running_files, running_program->write_state);
+  print_virtual_time(*running);
 }
 
 // The whole file; false when it cannot be opened or read (a folder opens but cannot be read).
@@ -209,19 +215,34 @@ std::string left_over(const HeadlessBackend& hb, const char* script,
 
 const ProgramOptions OPTIONS{
     "ridgefire-script",
-    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S] SCRIPT\n"
+    "usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]\n"
+    "                        [--record TAPE] [--final-state FILE] [--final-screenshot FILE]\n"
+    "                        SCRIPT\n"
+    "       ridgefire-script --replay TAPE [options] [SCRIPT]\n"
+    "       ridgefire-script --resume TAPE [options] SCRIPT\n"
     "       ridgefire-script -h | --help | -V | --version\n"
     "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
     "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
-    "  --seed N        seed the random numbers with N (0..4294967295) instead of the clock\n"
-    "  --dir DATADIR   read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
-    "                  the game looks for them)\n"
-    "  --out DIR       write the screenshot and state files of relative names into DIR\n"
-    "  --max-time S    end a run after S seconds of virtual time, with exit code 3\n"
-    "                  (default 86400)\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n",
-    {"--seed", "--dir", "--out", "--max-time"}, {}, true};
+    "  --seed N                seed the random numbers with N (0..4294967295) instead of\n"
+    "                          the clock\n"
+    "  --dir DATADIR           read data.dat, pix.dat and intro.dat from DATADIR (default:\n"
+    "                          where the game looks for them)\n"
+    "  --out DIR               write the screenshot and state files of relative names into\n"
+    "                          DIR\n"
+    "  --max-time S            end a run after S seconds of virtual time, with exit code 3\n"
+    "                          (default 86400)\n"
+    "  --record TAPE           record the run on a tape\n"
+    "  --replay TAPE           play the tape's input instead of a script's (the script may\n"
+    "                          hold only wait, screenshot and state); exit code 4 when the\n"
+    "                          tape cannot be played or parts from the game\n"
+    "  --resume TAPE           play the tape to its end, then the script from there on,\n"
+    "                          recording on to the same tape\n"
+    "  --final-state FILE      write the game's state as JSON when the run ends\n"
+    "  --final-screenshot FILE save the screen as a PNG when the run ends\n"
+    "  -h, --help              show this help and exit\n"
+    "  -V, --version           show the version and exit\n",
+    {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",
+     "--final-state", "--final-screenshot"}, {}, true};
 
 }  // namespace
 
@@ -304,6 +325,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     return code == 0 ? 0 : refuse();
   bool seeded = false;
   uint32_t seed = 0;
+  RunFiles files;
   double max_time = DEFAULT_MAX_TIME_S;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -332,6 +354,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
         std::fprintf(stderr, "ridgefire-script: --max-time needs a positive number of seconds\n");
         return refuse();
       }
+    } else if (take_run_option(argc, argv, i, files)) {
+      continue;
     } else if (!script) {
       script = argv[i];
     } else {
@@ -339,13 +363,13 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       return refuse();
     }
   }
-  if (!script) {
+  if (!script && files.replay.empty()) {
     std::fputs(OPTIONS.usage, stderr);
     return refuse();
   }
 
   std::string text;
-  if (!read_file(script, text)) {
+  if (script && !read_file(script, text)) {
     std::fprintf(stderr, "ridgefire-script: cannot read %s\n", script);
     return refuse();
   }
@@ -354,6 +378,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::fprintf(stderr, "%s:%d: %s\n", script, parsed.error_line, parsed.error.c_str());
     return refuse();
   }
+  if (!run_options_agree(files, seeded, script, parsed.commands)) return refuse();
 
   if (out) {
     std::error_code ec;
@@ -372,21 +397,32 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   reset_platform();
   set_data_dir(dir ? dir : "");
   if (seeded) hb.set_seed(seed);
-  queue_script(hb, parsed.commands, program.write_state, out ? out : "");
+  if (const int bad = start_run(files, hb, parsed.commands, program.write_state, out ? out : "");
+      bad >= 0) {
+    set_backend(nullptr);
+    std::fprintf(stderr, "virtual time: 0.000 s\n");
+    return bad;
+  }
 
   int code = 0;
   std::fflush(stdout);
   static const bool registered = std::atexit(at_exit) == 0;
   (void)registered;
   running = &hb;
+  running_files = &files;
+  running_program = &program;
   try {
     code = program.main();
+  } catch (const tape::TapeError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    code = tape::EXIT_BAD_TAPE;
   } catch (const RunAborted&) {
     // an ended program that went on after its quit request
   } catch (const QuitRequest&) {
     // the program let its quit request through; the run ended all the same
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ridgefire-script: the program failed: %s\n", e.what());
+    tape_crash_note();
     code = 1;
   }
   std::fflush(stdout);
@@ -402,6 +438,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   } else if (!left.empty()) {
     std::fprintf(stderr, "ridgefire-script: the program ended%s\n", left.c_str());
   }
+  end_run(files, program.write_state);
   running = nullptr;
   print_virtual_time(hb);
   set_backend(nullptr);

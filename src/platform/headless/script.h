@@ -44,9 +44,9 @@ struct ScriptProgram {
 };
 
 // The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]
-// SCRIPT.
-// Returns the exit code: the program's own, 0 after the idle end, 2 for bad arguments or a
-// script line it cannot parse (before the program starts), 3 at the time limit.
+// [tapes] SCRIPT (script_tape.h). Returns the exit code: the program's own, 0 after the idle
+// end, 2 for bad arguments or a script line it cannot parse (before the program starts), 3 at
+// the time limit, 4 for a tape that cannot be played or parts from the game.
 int run_script(int argc, const char* const* argv, const ScriptProgram& program);
 
 }  // namespace rf

@@ -548,6 +548,8 @@ void SdlBackend::text_mode() {
   SDL_HideWindow(impl_->window);
 }
 
+uint64_t SdlBackend::stamp_ms() { return impl_->now_ns() / MS; }
+
 void SdlBackend::present() { impl_->do_present(); }
 
 std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {

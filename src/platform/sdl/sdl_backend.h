@@ -31,6 +31,7 @@ public:
   void nosound() override;
   uint32_t seed() override;
   void text_mode() override;
+  uint64_t stamp_ms() override;
 
   // Presents the screen now, whatever changed (benchmarks, tests).
   void present();

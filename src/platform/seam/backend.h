@@ -35,6 +35,9 @@ public:
   virtual uint32_t seed() = 0;
   // Graphics mode is left: the window may close or stay; nothing is drawn after it.
   virtual void text_mode() {}
+  // Milliseconds on a monotonic clock that takes nothing in (not a delivery): the tape's
+  // stamps and its flushes.
+  virtual uint64_t stamp_ms() = 0;
 };
 
 // A backend that hands every call to another: watchers and spies override what they look at.
@@ -54,6 +57,7 @@ public:
   bool has_mouse() override { return inner_.has_mouse(); }
   uint32_t seed() override { return inner_.seed(); }
   void text_mode() override { inner_.text_mode(); }
+  uint64_t stamp_ms() override { return inner_.stamp_ms(); }
 
 protected:
   Backend& inner_;

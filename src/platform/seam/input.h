@@ -2,6 +2,7 @@
 // writes the key ring and the mouse state, so whatever the game receives passes here once.
 #pragma once
 #include "crt.h"
+#include "tape_format.h"
 
 namespace rf::input {
 
@@ -22,5 +23,7 @@ void quit();
 void deliver_quit();
 // No quit pending (a new run of the program).
 void reset();
+// What a tape brings: stored as the backend's input would be, but not recorded again.
+void apply(const tape::Event& e);
 
 }  // namespace rf::input

@@ -1,0 +1,84 @@
+// script_tape.cpp -- tapes on the script runner: a scripted run recorded, a tape checked by
+// playing it back headless, a tape resumed with a script's input from its end on, and the
+// state and screen written whichever way the run ends.
+#include "script_tape.h"
+#include <cstdio>
+#include <string_view>
+#include "tape.h"
+
+namespace rf {
+namespace {
+bool ended = false;  // the closing files are written
+}
+
+bool take_run_option(int argc, const char* const* argv, int& i, RunFiles& files) {
+  const std::string_view a = argv[i];
+  std::string* to = a == "--record"             ? &files.record
+                    : a == "--replay"           ? &files.replay
+                    : a == "--resume"           ? &files.resume
+                    : a == "--final-state"      ? &files.final_state
+                    : a == "--final-screenshot" ? &files.final_screenshot
+                                                : nullptr;
+  if (!to || i + 1 >= argc) return false;
+  *to = argv[++i];
+  return true;
+}
+
+bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
+                       const std::vector<ScriptCommand>& commands) {
+  auto no = [](const char* why) {
+    std::fprintf(stderr, "ridgefire-script: %s\n", why);
+    return false;
+  };
+  if (!files.replay.empty() && !files.resume.empty()) return no("--replay and --resume play one tape or the other");
+  if (!files.replay.empty() && !files.record.empty()) return no("--replay plays a tape; it records none");
+  if (files.tape_played() && seeded) return no("a tape holds its own seed; --seed goes with a script alone");
+  if (!script && files.replay.empty()) return no(files.resume.empty() ? "a script is needed" : "--resume needs a script for the run after the tape");
+  if (files.replay.empty()) return true;
+  for (const ScriptCommand& c : commands)
+    if (c.kind != ScriptCommand::wait && c.kind != ScriptCommand::screenshot && c.kind != ScriptCommand::state) {
+      std::fprintf(stderr, "%s:%d: a script played with --replay holds only wait, screenshot and state\n",
+                   script, c.line);
+      return false;
+    }
+  return true;
+}
+
+int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
+              const std::function<bool(const std::string&)>& write_state, const std::string& out_dir) {
+  ended = false;
+  try {
+    if (!files.replay.empty()) {
+      // The tape's end ends the run, however long the tape waits.
+      hb.set_idle_end(0);
+      tape::replay(files.replay, tape::Mode::check);
+    } else if (!files.resume.empty()) {
+      tape::replay(files.resume, tape::Mode::resume);
+      // The script's times count from where the tape's run was when it ended.
+      tape::on_live([&hb, commands, write_state, out_dir](uint64_t stamp) {
+        hb.set_clock(stamp);
+        queue_script(hb, commands, write_state, out_dir);
+      });
+      if (!files.record.empty()) tape::record_also(files.record);
+      return -1;
+    } else if (!files.record.empty()) {
+      tape::record(files.record);
+    }
+  } catch (const tape::TapeError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return tape::EXIT_BAD_TAPE;
+  }
+  queue_script(hb, commands, write_state, out_dir);
+  return -1;
+}
+
+void end_run(const RunFiles& files, const std::function<bool(const std::string&)>& write_state) {
+  if (ended) return;
+  ended = true;
+  if (!files.final_state.empty() && !(write_state && write_state(files.final_state)))
+    std::fprintf(stderr, "ridgefire-script: could not write %s\n", files.final_state.c_str());
+  if (!files.final_screenshot.empty()) save_png(files.final_screenshot);
+  tape::stop();
+}
+
+}  // namespace rf

@@ -1,0 +1,75 @@
+// tape.h -- the tape of a run: what came in from outside, recorded at the delivery points and
+// clock reads, or a recorded tape fed back there. The runners start it; the services ask it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include "tape_format.h"
+
+namespace rf {
+// The random source's state, which every turn's mark checks along with the game's own.
+uint64_t random_state();
+}  // namespace rf
+
+namespace rf::tape {
+
+// A tape that cannot be played, or that parts from the game; what() is the one line
+// "TAPE: PATH: what is wrong". The runners end the run with EXIT_BAD_TAPE.
+struct TapeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+constexpr int EXIT_BAD_TAPE = 4;
+
+enum class Mode {
+  off,
+  record,  // what comes in is written to the tape
+  watch,   // the tape plays in the window at its recorded pace; the backend's input is dropped
+  check,   // the same, as fast as the backend goes (headless)
+  resume,  // the tape plays without the backend, then the run goes on live, recorded
+};
+
+// Starts writing a tape of this run to path, the header taking the backend's seed and mouse;
+// false after one warning line on stderr when the file cannot be written (the run goes on).
+bool record(const std::string& path, int64_t started = 0);
+// Another file gets the same tape (a resumed tape: once the run goes live).
+bool record_also(const std::string& path);
+// Reads the tape at path to play it (watch, check or resume); throws TapeError for a tape
+// that cannot be played here. A resumed tape goes on being written when the run goes live.
+void replay(const std::string& path, Mode how);
+// Called as a resumed run goes live, with the wall-clock stamp the tape ended on.
+void on_live(std::function<void(uint64_t stamp)> fn);
+// Writes out what is left and closes the files; the tape is off.
+void stop();
+
+Mode mode();
+const std::string& path();  // the run's tape, written or read; empty without one
+bool quit_recorded();       // the recorded run had a quit request (it did not end by itself)
+const Header& header();
+
+// ---- for the services
+
+namespace detail {
+extern bool on;  // a tape is being written or played
+}
+inline bool active() { return detail::on; }
+
+// Whether the delivery point or clock read that is starting calls the backend: not while a
+// resumed tape feeds the run (it goes live here when the tape ends).
+bool calls_backend();
+// After a delivery point's call of the backend: recorded, or fed from the tape.
+void delivered();
+// A clock read: the value the game gets, given the backend's (when it was called).
+uint64_t ticks(uint64_t backend_ms);
+void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs);
+bool has_mouse();
+uint32_t seed();
+// Whether the input sink takes what the backend hands it (while a tape plays, it does not).
+bool admits();
+// The input sink stored this (or the backend asked to quit).
+void heard(const Event& e);
+// True when the speaker call is not for the backend: a resumed tape plays silent, the tone
+// kept for when the run goes live.
+bool silences(uint16_t hz);
+
+}  // namespace rf::tape

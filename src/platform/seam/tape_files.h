@@ -1,0 +1,47 @@
+// tape_files.h -- the files a tape is written to and read from: the writer's bytes go out at
+// least every second and at every turn's mark; and what a tape is checked against.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "tape_format.h"
+
+namespace rf::tape {
+
+class Recorder {
+public:
+  Recorder() = default;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  ~Recorder() { close(); }
+
+  // A new file for the tape holding these first bytes; false after a warning on stderr.
+  bool open(const std::string& path, const std::string& first = {});
+  // The tape at path kept up to keep bytes, to be written on.
+  bool open_cut(const std::string& path, size_t keep);
+  void put(const std::string& bytes);  // to every file
+  void begin(const Clocks& clocks, uint64_t now);
+  // A unit for the writer; written out once something has waited a second on now's clock.
+  void add(const Unit& u, uint64_t (*now)());
+  // What the writer has, but a trailing run of empty deliveries (all: that too).
+  void flush(uint64_t now, bool all = false);
+  void close();  // everything written out, the files closed
+
+private:
+  void drop(size_t i, const char* why);
+  std::vector<std::FILE*> files_;
+  std::vector<std::string> paths_;
+  Writer writer_;
+  uint64_t flushed_at_ = 0;
+  bool begun_ = false;
+};
+
+// The whole file; false with the reason why it cannot be read.
+bool read_tape(const std::string& path, std::string& bytes, std::string& why);
+// Of data.dat, pix.dat and intro.dat where the game reads them; a missing file counts as such.
+uint64_t data_hash();
+// A turn's checksum with the random source's state folded in.
+uint32_t mix_checksum(uint32_t checksum, uint64_t random_state);
+
+}  // namespace rf::tape

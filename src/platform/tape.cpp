@@ -1,0 +1,334 @@
+// tape.cpp -- the tape's modes at the delivery points: recording what the sink stored and the
+// clocks' answers, or feeding a tape back (watched, checked, resumed), and going live after it.
+#include "tape.h"
+#include <cstdio>
+#include "backend.h"
+#include "command_line.h"
+#include "input.h"
+#include "session.h"
+#include "tape_files.h"
+
+namespace rf::tape {
+namespace detail {
+bool on = false;
+}
+
+namespace {
+
+struct Tape {
+  Mode mode = Mode::off;
+  std::string path;
+  Header header;
+  std::vector<Event> heard;  // stored by the sink since the last delivery
+  bool quit_recorded = false;
+  // Playing.
+  Reader reader;
+  uint64_t empties = 0;  // of the run of empty deliveries being played
+  bool ended = false;    // watch, check: the tape ran out or the backend asked to quit
+  bool quit_fed = false;
+  uint64_t pace = 0;     // watch: the backend's stamp less the tape's at the last event
+  bool other_version = false;
+  bool marked = false;
+  uint16_t game = 0, turn = 0;  // of the last mark the game and the tape agreed on
+  std::vector<std::string> also;  // resume: more files for the tape once it goes live
+  std::function<void(uint64_t)> on_live;
+  uint16_t tone = 0;
+  // The clocks once the tape has run out: the backend's values moved on to the tape's last.
+  bool ticks_set = true, tod_set = true;
+  uint64_t ticks_off = 0, stamp_off = 0;
+  uint32_t tod_off = 0;
+};
+Tape t;
+Recorder recorder;  // the files of a tape being written
+
+uint64_t stamp_now() { return backend().stamp_ms() + t.stamp_off; }
+
+[[noreturn]] void part(uint16_t game, uint16_t turn, bool at_mark) {
+  const std::string where = at_mark || t.marked
+                                ? "at game " + std::to_string(game) + ", turn " + std::to_string(turn)
+                                : "before the first turn";
+  if (t.other_version)
+    throw TapeError("TAPE: " + t.path + ": this tape was recorded by another version of the game (" +
+                    t.header.version + "): it parts " + where);
+  throw TapeError("TAPE: " + t.path + ": the tape parts from the game " + where);
+}
+[[noreturn]] void part() { part(t.game, t.turn, false); }
+
+// The clocks go on from the tape's last values at the first read once the tape is done.
+void unset_clocks() { t.ticks_set = t.tod_set = false; }
+
+uint64_t live_ticks(uint64_t v) {
+  if (!t.ticks_set) {
+    t.ticks_off = t.reader.clocks().ticks - v;
+    t.ticks_set = true;
+  }
+  return v + t.ticks_off;
+}
+
+uint32_t live_tod(uint32_t v) {
+  if (!t.tod_set) {
+    t.tod_off = (t.reader.clocks().tod + DAY - v) % DAY;
+    t.tod_set = true;
+  }
+  return (v + t.tod_off) % DAY;
+}
+
+void end_of_tape() {
+  t.ended = true;
+  unset_clocks();
+  if (!t.quit_fed) input::apply({Event::quit});  // the run ends through the exit sequence
+}
+
+void record_unit(Unit::Kind kind, uint64_t value = 0) {
+  Unit u;
+  if (kind != Unit::plain || !t.heard.empty()) {
+    u.kind = kind;
+    u.events.swap(t.heard);
+    if (!u.events.empty()) u.stamp = stamp_now();
+    if (u.has_quit()) t.quit_recorded = true;
+    u.value = value;
+  }
+  t.heard.clear();
+  recorder.add(u, stamp_now);
+}
+
+// A resumed tape has run out here (or reached its quit request): the run goes live, and the
+// tape is written on from this point. What the cut unit brought before the quit request
+// comes now, with this delivery.
+void go_live(const Unit* cut) {
+  std::vector<Event> before;
+  if (cut)
+    for (const Event& e : cut->events) {
+      if (e.kind == Event::quit) break;
+      before.push_back(e);
+    }
+  const Clocks clocks = t.reader.clocks();
+  const std::string prefix = t.reader.bytes().substr(0, cut ? t.reader.offset() : t.reader.bytes().size());
+  if (t.on_live) t.on_live(clocks.stamp);
+  t.stamp_off = clocks.stamp - backend().stamp_ms();
+  unset_clocks();
+  t.mode = Mode::record;
+  recorder.open_cut(t.path, prefix.size());
+  for (const std::string& p : t.also) recorder.open(p, prefix);
+  recorder.begin(clocks, stamp_now());
+  if (t.tone) backend().sound(t.tone);
+  for (const Event& e : before) {
+    input::apply(e);
+    t.heard.push_back(e);
+  }
+}
+
+// The next unit must be of this kind: it is taken and its events stored. Nothing comes when
+// the tape has run out (watch, check) or is playing a run of empty deliveries.
+const Unit* feed(Unit::Kind kind) {
+  if (t.ended) return nullptr;
+  if (t.empties) {
+    if (kind != Unit::plain) part();
+    --t.empties;
+    return nullptr;
+  }
+  const Unit* u = t.reader.peek();
+  if (!u) {
+    end_of_tape();
+    return nullptr;
+  }
+  if (u->kind == Unit::empty && kind == Unit::plain) {
+    t.empties = u->count - 1;
+    t.reader.take();
+    return nullptr;
+  }
+  if (u->kind != kind) part();
+  for (const Event& e : u->events) {
+    if (e.kind == Event::quit) t.quit_fed = true;
+    input::apply(e);
+  }
+  t.reader.take();
+  return u;
+}
+
+// Watching: before a unit that brought input, wait for its moment on the tape's clock; the
+// backend's delay keeps the window alive (and is shorter in fast-forward).
+void pace() {
+  if (t.empties) return;
+  const Unit* u = t.reader.peek();
+  if (!u || u->events.empty()) return;
+  const uint64_t due = u->stamp;
+  const uint64_t now = backend().stamp_ms() - t.pace;
+  for (uint64_t left = due > now ? due - now : 0; left > 0 && !t.ended;) {
+    const uint64_t step = left < 250 ? left : 250;
+    backend().delay(static_cast<uint32_t>(step));
+    left -= step;
+  }
+  t.pace = backend().stamp_ms() - due;
+}
+
+void record_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
+  Unit u;
+  u.kind = Unit::mark;
+  u.checksum = checksum;
+  u.game = game;
+  u.turn = turn;
+  recorder.add(u, stamp_now);
+  recorder.flush(stamp_now());
+}
+
+void reset_state() {
+  recorder.close();
+  t = Tape{};
+  detail::on = false;
+}
+
+}  // namespace
+
+bool record(const std::string& path, int64_t started) {
+  reset_state();
+  if (!recorder.open(path)) return false;
+  t.header.version = version();
+  t.header.data_hash = data_hash();
+  t.header.seed = backend().seed();
+  t.header.has_mouse = backend().has_mouse();
+  t.header.started = started;
+  recorder.put(header_bytes(t.header));
+  recorder.begin({}, backend().stamp_ms());
+  t.mode = Mode::record;
+  t.path = path;
+  detail::on = true;
+  return true;
+}
+
+bool record_also(const std::string& path) {
+  if (t.mode == Mode::resume) {
+    t.also.push_back(path);
+    return true;
+  }
+  return t.mode == Mode::record && recorder.open(path, header_bytes(t.header));
+}
+
+void replay(const std::string& path, Mode how) {
+  reset_state();
+  std::string bytes, why;
+  if (!read_tape(path, bytes, why)) throw TapeError("TAPE: " + path + ": " + why);
+  if (!t.reader.open(std::move(bytes))) throw TapeError("TAPE: " + path + ": " + t.reader.error());
+  t.header = t.reader.header();
+  if (t.header.data_hash != data_hash())
+    throw TapeError("TAPE: " + path + ": it was recorded over other data files than these "
+                    "(data.dat, pix.dat, intro.dat)");
+  t.other_version = t.header.version != version();
+  t.mode = how;
+  t.path = path;
+  t.pace = backend().stamp_ms();
+  detail::on = true;
+}
+
+void on_live(std::function<void(uint64_t)> fn) { t.on_live = std::move(fn); }
+
+void stop() { reset_state(); }
+
+Mode mode() { return t.mode; }
+const std::string& path() { return t.path; }
+bool quit_recorded() { return t.quit_recorded; }
+const Header& header() { return t.header; }
+
+bool calls_backend() {
+  if (t.mode == Mode::watch && !t.ended) pace();
+  if (t.mode != Mode::resume) return true;
+  if (t.empties) return false;
+  const Unit* u = t.reader.peek();
+  if (u && !u->has_quit()) return false;
+  go_live(u);
+  return true;
+}
+
+void delivered() {
+  if (t.mode == Mode::record) record_unit(Unit::plain);
+  else feed(Unit::plain);
+}
+
+uint64_t ticks(uint64_t backend_ms) {
+  if (t.mode == Mode::record) {
+    const uint64_t v = live_ticks(backend_ms);
+    record_unit(Unit::ticks, v);
+    return v;
+  }
+  if (const Unit* u = feed(Unit::ticks)) return u->value;
+  return live_ticks(backend_ms);
+}
+
+void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  uint32_t v = 0;
+  if (t.mode == Mode::record || t.ended) {
+    // A leap second's 60 is read as 59.99, so the tape holds what the game was given.
+    v = static_cast<uint32_t>(((h * 60u + m) * 60u + s) * 100u + hs);
+    v = live_tod(v < DAY ? v : DAY - 1);
+    if (t.mode == Mode::record) record_unit(Unit::tod, v);
+  } else if (const Unit* u = feed(Unit::tod)) {
+    v = static_cast<uint32_t>(u->value);
+  } else {
+    v = live_tod(static_cast<uint32_t>(((h * 60u + m) * 60u + s) * 100u + hs) % DAY);
+  }
+  hs = static_cast<uint16_t>(v % 100);
+  s = static_cast<uint16_t>(v / 100 % 60);
+  m = static_cast<uint16_t>(v / 6000 % 60);
+  h = static_cast<uint16_t>(v / 360000);
+}
+
+bool has_mouse() { return t.header.has_mouse; }
+uint32_t seed() { return t.header.seed; }
+bool admits() { return t.mode == Mode::record; }
+
+void heard(const Event& e) {
+  if (t.mode != Mode::record) {
+    // The backend's quit request (the window closed, the time limit) ends a played tape.
+    if (e.kind == Event::quit && !t.ended) {
+      t.ended = true;
+      unset_clocks();
+    }
+    return;
+  }
+  // Pointer moves with nothing between them: only where the pointer ended matters.
+  if (e.kind == Event::move && !t.heard.empty() && t.heard.back().kind == Event::move)
+    t.heard.back() = e;
+  else
+    t.heard.push_back(e);
+}
+
+bool silences(uint16_t hz) {
+  if (t.mode != Mode::resume) return false;
+  t.tone = hz;
+  return true;
+}
+
+}  // namespace rf::tape
+
+namespace rf {
+
+void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
+  using namespace tape;
+  if (!detail::on) return;
+  checksum = mix_checksum(checksum, random_state());
+  if (t.mode == Mode::record) return record_mark(checksum, game, turn);
+  if (t.ended) return;
+  if (t.empties) part(game, turn, true);
+  const Unit* u = t.reader.peek();
+  if (t.mode == Mode::resume && (!u || u->has_quit())) {
+    go_live(u);
+    return record_mark(checksum, game, turn);
+  }
+  if (!u) return end_of_tape();
+  if (u->kind != Unit::mark || u->checksum != checksum || u->game != game || u->turn != turn)
+    part(game, turn, true);
+  t.reader.take();
+  t.marked = true;
+  t.game = game;
+  t.turn = turn;
+}
+
+void tape_crash_note() {
+  if (!tape::detail::on) return;
+  if (tape::t.mode == tape::Mode::record) tape::recorder.flush(tape::stamp_now(), true);
+  std::fprintf(stderr, "the tape of this run: %s; replay it with ridgefire-script --replay %s\n",
+               tape::t.path.c_str(), tape::t.path.c_str());
+  std::fflush(stderr);
+}
+
+}  // namespace rf
