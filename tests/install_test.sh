@@ -27,6 +27,8 @@ check "the icon is a 64 x 64 PNG" \
   [ "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/64x64/apps/ridgefire.png" | tr -d ' \n')" = 0000004000000040 ]
 check "the desktop entry starts ridgefire with its icon" \
   grep -qx 'Exec=ridgefire' "$prefix/share/applications/ridgefire.desktop"
+check "and offers to resume the last match" \
+  grep -qx 'Exec=ridgefire --resume' "$prefix/share/applications/ridgefire.desktop"
 if command -v desktop-file-validate >/dev/null; then
   check "desktop-file-validate accepts the entry" desktop-file-validate "$prefix/share/applications/ridgefire.desktop"
 fi

@@ -1,0 +1,170 @@
+// sdl_tape.cpp -- the window's tapes: $XDG_STATE_HOME/ridgefire (or ~/.local/state/ridgefire)
+// holds current.rftape, the match being played, and the last finished ones by their dates.
+#include "sdl_tape.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+#include "sdl_backend.h"
+#include "tape.h"
+
+namespace fs = std::filesystem;
+
+namespace rf {
+namespace {
+
+constexpr size_t KEEP_FINISHED = 20;
+const char* const CURRENT = "current.rftape";
+
+// The folder of the tapes, made if need be; empty (after one warning) when there is none.
+fs::path tape_folder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path dir;
+  if (state && state[0] == '/') dir = fs::path(state) / "ridgefire";
+  else if (home && *home) dir = fs::path(home) / ".local" / "state" / "ridgefire";
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
+    std::fprintf(stderr, "TAPE: no folder for the tapes (%s); the game goes on without them\n",
+                 dir.empty() ? "neither XDG_STATE_HOME nor HOME is set" : (dir.string() + ": " + ec.message()).c_str());
+    return {};
+  }
+  return dir;
+}
+
+// A finished tape is named for the moment its match began: YYYY-MM-DD-HHMMSS.rftape.
+bool finished_name(const std::string& name) {
+  static const std::string_view form = "dddd-dd-dd-dddddd";
+  if (name.size() < form.size() + 7 || name.substr(name.size() - 7) != ".rftape") return false;
+  for (size_t i = 0; i < form.size(); ++i)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != '-') return false;
+  return true;
+}
+
+std::vector<fs::path> finished_tapes(const fs::path& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec) && finished_name(e.path().filename().string())) out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// current.rftape becomes a finished tape; the oldest beyond the last 20 go.
+void finish(const fs::path& dir, int64_t started) {
+  const std::time_t t = static_cast<std::time_t>(started);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stem[32];
+  std::strftime(stem, sizeof stem, "%Y-%m-%d-%H%M%S", &tm);
+  fs::path to = dir / (std::string(stem) + ".rftape");
+  for (int n = 2; fs::exists(to); ++n) to = dir / (std::string(stem) + "-" + std::to_string(n) + ".rftape");
+  std::error_code ec;
+  fs::rename(dir / CURRENT, to, ec);
+  if (ec) {
+    std::fprintf(stderr, "TAPE: cannot keep %s as %s: %s\n", (dir / CURRENT).c_str(), to.c_str(),
+                 ec.message().c_str());
+    return;
+  }
+  std::vector<fs::path> kept = finished_tapes(dir);
+  for (size_t i = 0; i + KEEP_FINISHED < kept.size(); ++i) fs::remove(kept[i], ec);
+}
+
+WindowTapes asked;
+int (*game)() = nullptr;
+
+int bad_tape(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  return tape::EXIT_BAD_TAPE;
+}
+
+// Inside the window: the tapes start once its backend is there.
+int play() {
+  const fs::path dir = tape_folder();
+  const fs::path current = dir.empty() ? fs::path() : dir / CURRENT;
+  WindowTapes t = asked;
+  try {
+    if (t.how == WindowTapes::resume && t.tape.empty()) {
+      if (!current.empty() && fs::exists(current)) {
+        t.tape = current.string();
+      } else {
+        std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
+                     current.empty() ? "" : (" in " + dir.string()).c_str());
+        t.how = WindowTapes::new_match;
+      }
+    }
+    if (t.how == WindowTapes::replay) {
+      if (t.tape.empty()) {
+        const std::vector<fs::path> kept = dir.empty() ? std::vector<fs::path>() : finished_tapes(dir);
+        if (kept.empty()) return bad_tape("TAPE: there is no finished tape to replay" + (dir.empty() ? std::string() : " in " + dir.string()));
+        t.tape = kept.back().string();
+      }
+      tape::replay(t.tape, tape::Mode::watch);
+    } else if (t.how == WindowTapes::resume) {
+      tape::replay(t.tape, tape::Mode::resume);
+    } else if (current.empty() || !tape::record(current.string(), std::time(nullptr))) {
+      if (!t.also.empty()) tape::record(t.also, std::time(nullptr));
+      t.also.clear();
+    }
+    if (!t.also.empty()) tape::record_also(t.also);
+  } catch (const tape::TapeError& e) {
+    return bad_tape(e.what());
+  }
+
+  int code = 0;
+  try {
+    code = game();
+  } catch (const tape::TapeError& e) {
+    code = bad_tape(e.what());
+  }
+  const bool resumed_to_the_end = tape::mode() == tape::Mode::resume && code == 0;
+  const bool current_tape = !current.empty() && tape::path() == current.string() &&
+                            tape::mode() == tape::Mode::record;
+  const bool by_itself = !tape::quit_recorded() && code == 0;
+  const int64_t started = tape::header().started;
+  tape::stop();
+  if (resumed_to_the_end)
+    std::fprintf(stderr, "TAPE: %s: its match had ended; ridgefire --replay shows it\n", t.tape.c_str());
+  else if (current_tape && by_itself)
+    finish(dir, started);
+  return code;
+}
+
+}  // namespace
+
+bool window_tape_options(int argc, const char* const* argv, const char* usage, WindowTapes& out) {
+  auto refuse = [&](const std::string& why) {
+    std::fprintf(stderr, "ridgefire: %s\n%s", why.c_str(), usage);
+    return false;
+  };
+  bool chosen = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--record") {
+      out.also = argv[++i];
+    } else if (a == "--replay" || a == "--resume") {
+      if (chosen) return refuse("--replay and --resume each play one tape: give one of them");
+      chosen = true;
+      out.how = a == "--replay" ? WindowTapes::replay : WindowTapes::resume;
+      if (i + 1 < argc && argv[i + 1][0] != '-') out.tape = argv[++i];
+    } else {
+      return refuse("unexpected argument " + std::string(a));
+    }
+  }
+  if (out.how == WindowTapes::replay && !out.also.empty())
+    return refuse("--replay shows a tape; it records none");
+  return true;
+}
+
+int run_window(int (*program)(), const WindowTapes& tapes) {
+  asked = tapes;
+  game = program;
+  return run_with_sdl(play);
+}
+
+}  // namespace rf

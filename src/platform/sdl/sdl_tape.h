@@ -1,0 +1,22 @@
+// sdl_tape.h -- the window's tapes: every match recorded to the state folder and kept there by
+// date once it ends; --replay, --resume and --record on the command line.
+#pragma once
+#include <string>
+
+namespace rf {
+
+struct WindowTapes {
+  enum How { new_match, replay, resume } how = new_match;
+  std::string tape;    // of --replay or --resume; empty: the newest finished tape, current.rftape
+  std::string also;    // --record TAPE: the tape written there as well
+};
+
+// Reads the tape options of the window's command line (after check_command_line); false after
+// a refusal on stderr with the usage.
+bool window_tape_options(int argc, const char* const* argv, const char* usage, WindowTapes& out);
+
+// The game in its window with the tapes asked for; the exit code (4: a tape that cannot be
+// played or parts from the game).
+int run_window(int (*program)(), const WindowTapes& tapes);
+
+}  // namespace rf

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# sdl_tape_test.sh BUILD_DIR -- the window's tapes on a virtual X screen, played with xdotool: a
+# match recorded in the window replays headless to the same end and in the window at its pace;
+# a window closed mid-turn resumes where it was and records on; a folder that cannot be
+# written costs one warning. Ctrl-C stands in for closing the window: both are the same quit
+# request, and a window destroyed by xdotool would take the X connection with it.
+set -uo pipefail
+build=$1
+for tool in Xvfb xdotool import compare; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+tmp=$(mktemp -d)
+xvfb=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail=0
+check() {  # check WHAT CONDITION...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
+}
+
+# 800 x 600: the window opens at 640 x 480, one screen pixel a window pixel.
+exec 3>"$tmp/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$tmp/display") SDL_AUDIODRIVER=dummy
+cd "$build" || exit 1
+
+# start [ARGS...]: the game in its own job (so that it takes Ctrl-C), its window in $win.
+start() {
+  local name=$1; shift
+  set -m
+  ./ridgefire "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  app=$!
+  set +m
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name '^RIDGEFIRE' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool mousemove --window "$win" 639 479  # the pointer's tip alone shows, in the corner
+}
+keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; }
+ended() {  # the game's exit code in $code once it has ended (at most 60 s)
+  for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  wait "$app"
+  code=$?
+  app=
+}
+shot() { import -window "$win" "$tmp/$1.png"; }
+# The pixels two pictures differ in: no more than the pointer's arrow where they are the same.
+differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1; }
+alike() { [ "$(differ "$1" "$2")" -le 150 ]; }
+state_has() { grep -q "$2" "$tmp/$1.json"; }
+replay_headless() {  # replay_headless NAME TAPE
+  ./ridgefire-script --dir . --replay "$2" --final-state "$tmp/$1.json" --final-screenshot "$tmp/$1.png" \
+    >"$tmp/$1.out" 2>"$tmp/$1.err"
+}
+
+# ---- a match of two humans recorded in the window, its tape kept, then replayed
+export XDG_STATE_HOME=$tmp/state
+start window --record "$tmp/copy.rftape"
+keys Down Down Return Down Return Escape y  # $5,000 each, begin
+sleep 1
+keys Return Right Return Escape  # tank 1 buys a lot of the first weapon
+sleep 0.5
+keys Escape                      # tank 2 buys nothing
+sleep 1.5
+keys Up Up greater greater Return  # lift 2, power 220, fire
+sleep 4
+keys Escape y y                  # the game and the match end
+sleep 1.5
+shot window
+keys space
+ended
+check "the recorded match ends by itself (exit $code)" [ "$code" = 0 ]
+finished=$(ls "$tmp/state/ridgefire/"*.rftape 2>/dev/null)
+dated() { [[ $finished =~ /[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.rftape$ ]]; }
+check "its tape is kept as a dated finished tape" dated
+check "and current.rftape is gone" [ ! -e "$tmp/state/ridgefire/current.rftape" ]
+check "--record wrote the same tape" cmp -s "$finished" "$tmp/copy.rftape"
+
+replay_headless headless "$finished"
+code=$?
+check "headless, the window's tape replays to the end (exit $code)" [ "$code" = 0 -a -s "$tmp/headless.json" ]
+check "with the same closing text" cmp -s "$tmp/window.out" "$tmp/headless.out"
+check "on the window's last picture ($(differ window headless) pixels apart)" alike window headless
+check "in the state the keys made: lift 2, power 220, the match over" \
+  bash -c "grep -q '\"lift\": 2, \"power\": 220' '$tmp/headless.json' && grep -q '^{\"game\": 6,' '$tmp/headless.json'"
+
+started=$(date +%s)
+start watched --replay
+keys Escape y y Escape  # ignored: the tape plays on
+ended
+took=$(( $(date +%s) - started ))
+check "--replay shows the newest finished tape to its end (exit $code)" [ "$code" = 0 ]
+check "with the same closing text" cmp -s "$tmp/window.out" "$tmp/watched.out"
+check "at the pace it was played ($took s)" [ "$took" -ge 8 ]
+check "and records nothing" [ "$(ls "$tmp/state/ridgefire/" | wc -l)" = 1 ]
+
+# ---- a window closed in the middle of a turn, resumed, played on and closed again
+export XDG_STATE_HOME=$tmp/resume
+start first
+keys Down Down Return Down Return Escape y Escape
+sleep 0.5
+keys Escape
+sleep 1.5
+keys Up Up
+sleep 1
+shot before
+kill -INT "$app"
+ended
+check "closed mid-turn, the game ends through its exit sequence (exit $code)" \
+  bash -c "[ '$code' = 0 ] && grep -q '^RIDGEFIRE ver' '$tmp/first.out'"
+check "and leaves current.rftape" [ -s "$tmp/resume/ridgefire/current.rftape" ]
+start resumed --resume
+shot after
+check "--resume shows the turn where it was ($(differ before after) pixels apart)" alike before after
+keys Up Return  # lift 3, fire
+sleep 4
+kill -INT "$app"
+ended
+check "the resumed game ends as the first did (exit $code)" [ "$code" = 0 ]
+replay_headless resumed_tape "$tmp/resume/ridgefire/current.rftape"
+check "its tape went on: lift 3 after the resume, and the shot" \
+  bash -c "grep -q '\"lift\": 3, \"power\": 200' '$tmp/resumed_tape.json' && grep -qE '\"owns\": \[1, 99,' '$tmp/resumed_tape.json'"
+
+# ---- tapes that cannot be, a folder that cannot be
+export XDG_STATE_HOME=$tmp/resume
+./ridgefire --replay "$tmp/none.rftape" >"$tmp/bad.out" 2>"$tmp/bad.err"
+code=$?
+check "a missing tape: exit 4 (got $code) and one line" \
+  bash -c "[ '$code' = 4 ] && [ \"\$(cat '$tmp/bad.err')\" = 'TAPE: $tmp/none.rftape: it cannot be opened: No such file or directory' ]"
+: >"$tmp/a-file"
+export XDG_STATE_HOME=$tmp/a-file
+start unwritable
+kill -INT "$app"
+ended
+check "a state folder that cannot be made: the game plays (exit $code) after one warning" \
+  bash -c "[ '$code' = 0 ] && [ \"\$(grep -c . '$tmp/unwritable.err')\" = 1 ] && grep -q '^TAPE: no folder for the tapes' '$tmp/unwritable.err'"
+
+[ $fail = 0 ] && echo "ok: the window's tapes"
+exit $fail
