@@ -32,6 +32,8 @@ void delivered() {
   if (tape::active()) tape::delivered();
   input::deliver_quit();
 }
+// A run following another machine keeps the pace of its own delays and frames.
+bool paces() { return tape::mode() == tape::Mode::follow && backend().paced(); }
 }  // namespace
 
 void poll() {
@@ -45,12 +47,12 @@ void wait_input() {
 }
 
 void delay(uint32_t ms) {
-  if (to_backend()) backend().delay(ms);
+  if (to_backend() || paces()) backend().delay(ms);
   delivered();
 }
 
 void retrace() {
-  if (to_backend()) backend().retrace();
+  if (to_backend() || paces()) backend().retrace();
   delivered();
 }
 

@@ -32,6 +32,8 @@ public:
   uint32_t seed() override;
   void text_mode() override;
   uint64_t stamp_ms() override;
+  void stand_by() override;
+  void caption(const std::string& news) override;
 
   // Presents the screen now, whatever changed (benchmarks, tests).
   void present();
