@@ -27,7 +27,9 @@ void retrace() { outside::retrace(); }
 namespace outside {
 namespace {
 // A tape records each call here, or answers it (a resumed tape without calling the backend).
-bool to_backend() { return !tape::active() || tape::calls_backend(); }
+bool to_backend(tape::Unit::Kind kind = tape::Unit::plain) {
+  return !tape::active() || tape::calls_backend(kind);
+}
 void delivered() {
   if (tape::active()) tape::delivered();
   input::deliver_quit();
@@ -57,14 +59,14 @@ void retrace() {
 }
 
 uint64_t ticks_ms() {
-  uint64_t t = to_backend() ? backend().ticks_ms() : 0;
+  uint64_t t = to_backend(tape::Unit::ticks) ? backend().ticks_ms() : 0;
   if (tape::active()) t = tape::ticks(t);
   input::deliver_quit();
   return t;
 }
 
 void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
-  if (to_backend()) backend().time_of_day(h, m, s, hs);
+  if (to_backend(tape::Unit::tod)) backend().time_of_day(h, m, s, hs);
   if (tape::active()) tape::time_of_day(h, m, s, hs);
   input::deliver_quit();
 }

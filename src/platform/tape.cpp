@@ -128,7 +128,9 @@ void go_live(const Unit* cut) {
 }
 
 // Where the units played come from: the tape, or the stream while the run follows it.
-const Unit* peek_source() { return t.mode == Mode::follow ? stream()->next() : t.reader.peek(); }
+const Unit* peek_source(Unit::Kind kind) {
+  return t.mode == Mode::follow ? stream()->next(kind) : t.reader.peek();
+}
 
 // A followed unit goes on this run's own tape too, stamped by this machine's clock.
 void take_source(const Unit& u) {
@@ -149,8 +151,9 @@ const Unit* feed(Unit::Kind kind) {
     --t.empties;
     return nullptr;
   }
-  const Unit* u = peek_source();
+  const Unit* u = peek_source(kind);
   if (!u) {
+    if (t.mode == Mode::record) return nullptr;  // the stream let the run's own input count
     end_of_tape();
     return nullptr;
   }
@@ -255,11 +258,11 @@ const std::string& path() { return t.path; }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 
-bool calls_backend() {
+bool calls_backend(Unit::Kind kind) {
   if (t.mode == Mode::watch && !t.ended) pace();
   if (t.mode == Mode::follow) {
     if (t.ended || t.empties) return t.ended;
-    if (stream()->next()) return false;
+    if (stream()->next(kind)) return false;
     // Nothing to follow: the run's own input counts now, or the stream has ended, and then
     // the run ends through the exit sequence.
     if (t.mode == Mode::follow && !t.ended) end_of_tape();
@@ -367,7 +370,7 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   if (t.mode == Mode::record) return record_mark(checksum, game, turn);
   if (t.ended) return;
   if (t.empties) part(game, turn, true);
-  const Unit* u = peek_source();
+  const Unit* u = peek_source(Unit::mark);
   if (t.mode == Mode::record) return record_mark(checksum, game, turn);
   if (t.mode == Mode::resume && (!u || u->has_quit())) {
     go_live(u);

@@ -140,6 +140,24 @@ void Link::drop(uint32_t peer) {
 
 void Link::flush() { enet_host_flush(impl_->host); }
 
+void Link::close(uint32_t wait_ms) {
+  Impl& s = *impl_;
+  std::map<ENetPeer*, bool> leaving;
+  for (auto& [id, p] : s.peers) {
+    enet_peer_disconnect_later(p, GOODBYE);
+    leaving[p] = true;
+  }
+  for (auto& [id, p] : s.peers) p->data = nullptr;
+  s.peers.clear();
+  const enet_uint32 end = enet_time_get() + wait_ms;
+  ENetEvent ev;
+  while (!leaving.empty() && static_cast<int32_t>(end - enet_time_get()) > 0) {
+    if (enet_host_service(s.host, &ev, 10) <= 0) continue;
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) leaving.erase(ev.peer);
+  }
+}
+
 uint16_t Link::port() const {
   ENetAddress a{};
   enet_socket_get_address(impl_->host->socket, &a);

@@ -36,6 +36,9 @@ public:
   void drop(uint32_t peer);
   // Sends what is queued now rather than at the next call of next().
   void flush();
+  // Every peer is told goodbye once what was sent to it has arrived; waits up to wait_ms for
+  // them all to have heard it. Nothing is heard from them after.
+  void close(uint32_t wait_ms);
   uint16_t port() const;  // the one listened on
   // "ADDRESS:PORT" of a peer, for the log.
   std::string address(uint32_t peer) const;

@@ -12,12 +12,6 @@ namespace {
 
 const char* program = "ridgefire";
 
-uint64_t now_ms() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
-
 std::string tank_list(const std::vector<uint8_t>& tanks) {
   std::string s;
   for (uint8_t t : tanks) s += (s.empty() ? "" : ", ") + std::to_string(t);
@@ -28,6 +22,12 @@ std::string tank_list(const std::vector<uint8_t>& tanks) {
 constexpr size_t CHUNK = MAX_MESSAGE - 5;
 
 }  // namespace
+
+uint64_t now_ms() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 
 void set_program_name(const char* name) { program = name; }
 
@@ -215,6 +215,7 @@ std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& 
     if (const auto* r = std::get_if<Refuse>(&m)) return why = "the host refused: " + r->text, nullptr;
     if (const auto* w = std::get_if<Welcome>(&m); w && !welcomed) {
       welcomed = true;
+      out.host = e.peer;
       out.seat = w->seat;
       out.tanks = w->tanks;
       out.tape = w->header;

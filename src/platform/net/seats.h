@@ -30,6 +30,9 @@ struct Snapshot {
   uint8_t owner_tank = 0, owner_seat = 0;
 };
 
+// Milliseconds on a monotonic clock, for the network's own timing (never the game's).
+uint64_t now_ms();
+
 // One line on stderr about the network, prefixed with the program's name.
 void note(const std::string& line);
 void set_program_name(const char* name);
@@ -53,6 +56,11 @@ public:
   // Ends the seat's connection, the reason on stderr; the seat is free again.
   void drop(uint8_t seat, const std::string& why);
   void flush() { link_->flush(); }
+  // Every seat is let go once what was sent to it has arrived (waiting up to wait_ms).
+  void close(uint32_t wait_ms) {
+    link_->close(wait_ms);
+    seats_.clear();
+  }
 
   size_t seated() const { return seats_.size(); }
   // The joined seat that claimed the tank, 0 none.
@@ -80,6 +88,7 @@ private:
 // A joiner let in: its seat and tanks, the tape so far (header and units), and where the
 // live stream takes up.
 struct Joined {
+  uint32_t host = 0;  // the host's peer on the link
   uint8_t seat = 0;
   std::vector<uint8_t> tanks;
   std::string tape;

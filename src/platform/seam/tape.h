@@ -66,8 +66,8 @@ extern bool on;  // a tape is being written or played
 inline bool active() { return detail::on; }
 
 // Whether the delivery point or clock read that is starting calls the backend: not while a
-// resumed tape feeds the run (it goes live here when the tape ends).
-bool calls_backend();
+// resumed tape feeds the run (it goes live here when the tape ends), nor while a stream does.
+bool calls_backend(Unit::Kind kind = Unit::plain);
 // After a delivery point's call of the backend: recorded, or fed from the tape.
 void delivered();
 // A clock read: the value the game gets, given the backend's (when it was called).
