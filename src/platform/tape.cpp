@@ -125,6 +125,7 @@ void go_live(const Unit* cut) {
     input::apply(e);
     t.heard.push_back(e);
   }
+  if (t.mode == Mode::record) input::release_buttons();
 }
 
 // Where the units played come from: the tape, or the stream while the run follows it.

@@ -15,7 +15,7 @@ std::vector<Message> one_of_each() {
       Hello{PROTOCOL, "1.3.0", 1, "X", {}},
       Welcome{1, {2}, std::string("RFTAPE\x1a\n\0\x01", 10), 123456},
       Chunk{std::string(MAX_MESSAGE - 5, 'x')},
-      Live{99, 2, 1},
+      Live{99, 2, 1, 98},
       Refuse{Refusal::tank_claimed, "tank 2 is played by another seat"},
       Units{1ull << 40, 7, std::string("\x01\x02\x03", 3)},
       Owner{5, 10, 0},

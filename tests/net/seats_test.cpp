@@ -46,7 +46,7 @@ public:
   }
 
   uint16_t port = 0;
-  Snapshot snapshot{"HEADER", std::string(150000, 'u'), 42, 2, 1};
+  Snapshot snapshot{"HEADER", std::string(150000, 'u'), 42, 2, 1, 40};
   std::unique_ptr<HostSeats> seats;
   std::mutex lock;
 
@@ -69,7 +69,7 @@ TEST(Seats, AJoinerIsLetInWithTheTapeSoFar) {
   EXPECT_EQ(j.seat, 1);
   EXPECT_EQ(j.tanks, std::vector<uint8_t>{2});
   EXPECT_EQ(j.tape, host.snapshot.header + host.snapshot.body);  // in several chunks
-  EXPECT_EQ(j.live, (Live{42, 2, 1}));
+  EXPECT_EQ(j.live, (Live{42, 2, 1, 40}));
   std::lock_guard<std::mutex> hold(host.lock);
   EXPECT_EQ(host.seats->seat_of_tank(2), 1);
   EXPECT_EQ(host.seats->table().seat[1], 1);

@@ -15,7 +15,6 @@ constexpr size_t BATCH_BYTES = 32 * 1024;    // about what a message of units ma
 constexpr size_t BATCH_UNITS = 4096;
 constexpr uint64_t SERVICE_MS = 2;           // how often an owner's delivery points look in
 constexpr uint32_t WAIT_MS = 5;              // one wait of a follower for the link
-constexpr uint64_t QUIET_MS = 300;           // a follower waiting longer says for whom
 constexpr uint32_t CLOSE_MS = 1500;          // how long a closing seat waits to be heard
 
 using tape::Unit;
@@ -40,13 +39,11 @@ const char* kind_name(Unit::Kind k) {
   return "unit";
 }
 
-// The input passes to this machine: buttons the last owner left held are let go here, since
-// their releases happened where they no longer count. They go on the stream as this
-// machine's own answers, so every machine and every tape lets them go at the same point.
+// The input passes to this machine. Buttons the last owner left held are let go on the
+// stream, as this machine's own answers, so every machine and tape lets them go at one point.
 void take_the_input() {
   tape::follow(false);
-  input::mouse_button(1, false);
-  input::mouse_button(2, false);
+  input::release_buttons();
 }
 
 bool fits(const Unit& u, Unit::Kind wanted) {
@@ -135,6 +132,7 @@ HostStream::~HostStream() {
 }
 
 void HostStream::news(const std::string& turn) {
+  if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
   const size_t n = seats_.seated();
   show(started_, "host, join code " + code_ + ", " + std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined",
@@ -176,7 +174,7 @@ Snapshot HostStream::snapshot() {
   flush();
   archived_ += archive_.take(true);
   return Snapshot{tape::header_bytes(tape::header()), archived_, pos_,
-                  static_cast<uint8_t>(owner_seat_ ? owner_tank_ : 0), owner_seat_};
+                  static_cast<uint8_t>(owner_seat_ ? owner_tank_ : 0), owner_seat_, owner_since_};
 }
 
 void HostStream::heard(const HostSeats::Event& e) {
@@ -242,13 +240,7 @@ const Unit* HostStream::next(Unit::Kind wanted) {
   for (;;) {
     if (!inbox_.empty()) {
       const Unit& u = inbox_.front();
-      if (fits(u, wanted)) {
-        if (waiting_since_) {
-          waiting_since_ = 0;
-          news(tank_name(owner_tank_) + "'s turn: its player is at seat " + std::to_string(owner_seat_));
-        }
-        return &u;
-      }
+      if (fits(u, wanted)) return &u;
       off_turn(owner_seat_, std::string("its answers do not fit the game: a ") + kind_name(u.kind) +
                                 " where the game makes a " + kind_name(wanted));
     }
@@ -258,10 +250,6 @@ const Unit* HostStream::next(Unit::Kind wanted) {
     }
     if (tape::ended()) return nullptr;  // this window was closed
     flush();
-    const uint64_t now = now_ms();
-    if (!waiting_since_) waiting_since_ = now;
-    else if (now - waiting_since_ >= QUIET_MS && turn_.rfind("waiting", 0) != 0)
-      news("waiting for " + tank_name(owner_tank_) + "'s player");
     backend().stand_by();
     service(WAIT_MS);
   }
@@ -282,7 +270,6 @@ void HostStream::hand_over() {
   owner_seat_ = 0;
   owner_gone_ = false;
   inbox_.clear();
-  waiting_since_ = 0;
   take_the_input();
   news(tank_name(owner_tank_) + "'s player left: it is played here");
 }
@@ -295,10 +282,10 @@ void HostStream::for_tank(uint8_t n) {
   owner_seat_ = s;
   owner_gone_ = false;
   inbox_.clear();
-  expected_ = pos_;
-  if (!s) return news(tank_name(n) + "'s turn: played here");
+  expected_ = owner_since_ = pos_;
+  if (!s) return news(tank_name(n) + " is played here");
   tape::follow(true);
-  news(tank_name(n) + "'s turn: its player is at seat " + std::to_string(s));
+  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s));
 }
 
 void HostStream::for_host() {
@@ -310,7 +297,6 @@ void HostStream::for_host() {
   flush();
   owner_seat_ = owner_tank_ = 0;
   owner_gone_ = false;
-  waiting_since_ = 0;
   news("");
 }
 
@@ -322,9 +308,12 @@ JoinStream::JoinStream(std::unique_ptr<Link> link, const Joined& joined)
       seat_(joined.seat),
       tanks_(joined.tanks),
       pos_(joined.live.position),
-      incoming_(joined.live.position),
-      owner_tank_(joined.live.tank) {
+      incoming_(joined.live.position) {
   out_.restart(pos_);
+  // A joiner arriving just as a tank's player took the input hears of it here: its game
+  // hands over the input as the tape so far ends.
+  if (joined.live.tank && joined.live.since == pos_)
+    inbox_.emplace_back(Owner{pos_, joined.live.tank, joined.live.seat});
   keep_link();
 }
 
@@ -366,6 +355,7 @@ void JoinStream::take_link() {
 }
 
 void JoinStream::news(const std::string& turn) {
+  if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
   std::string who = "seat " + std::to_string(seat_) + ", ";
   if (tanks_.empty()) who += "watching";
@@ -385,8 +375,7 @@ void JoinStream::close(const std::string& why) {
 void JoinStream::lose_host(const std::string& why) {
   if (host_gone_) return;
   host_gone_ = true;
-  note("the match is over here: " + why);
-  news("the host has left");
+  news("the match is over here: " + why);
   // The seat playing now stops as a closed window would; a follower stops when it has
   // played what came.
   if (owning_) input::quit();
@@ -465,13 +454,7 @@ const Unit* JoinStream::next(Unit::Kind) {
   for (;;) {
     if (!inbox_.empty()) {
       Item& item = inbox_.front();
-      if (const Unit* u = std::get_if<Unit>(&item)) {
-        if (waiting_since_) {
-          waiting_since_ = 0;
-          news(owner_tank_ ? tank_name(owner_tank_) + "'s turn" : "");
-        }
-        return u;
-      }
+      if (const Unit* u = std::get_if<Unit>(&item)) return u;
       if (const auto* h = std::get_if<Handover>(&item)) {
         if (h->position != pos_) parted("the host handed a tank over at another point");
         note(tank_name(h->tank) + "'s player is gone: the host plays " + tank_name(h->tank) + " from here");
@@ -484,10 +467,6 @@ const Unit* JoinStream::next(Unit::Kind) {
     }
     if (host_gone_ || tape::ended()) return nullptr;
     service_now_and_then();
-    const uint64_t now = now_ms();
-    if (!waiting_since_) waiting_since_ = now;
-    else if (now - waiting_since_ >= QUIET_MS && turn_.rfind("waiting", 0) != 0)
-      news("waiting for " + (owner_tank_ ? tank_name(owner_tank_) + "'s player" : std::string("the host")));
     backend().stand_by();
     service(WAIT_MS);
   }
@@ -509,12 +488,13 @@ void JoinStream::for_tank(uint8_t n) {
         parted("this game gives " + tank_name(n) + " the input where the host's does not");
       const uint8_t seat = o->seat;
       inbox_.pop_front();
-      owner_tank_ = n;
-      if (seat != seat_) return news(tank_name(n) + "'s turn");
+      if (seat != seat_)
+        return news(seat ? "waiting for " + tank_name(n) + "'s player at seat " + std::to_string(seat)
+                         : tank_name(n) + " is played at the host");
       owning_ = true;
       out_.restart(pos_);
       take_the_input();
-      return news("your turn: " + tank_name(n));
+      return news(tank_name(n) + " is played here");
     }
     if (host_gone_ || tape::ended()) return;  // the run ends at its next delivery
     backend().stand_by();
@@ -530,7 +510,6 @@ void JoinStream::for_host() {
     incoming_ = pos_;  // the host relays this seat's answers to the others only
     tape::follow(true);
   }
-  owner_tank_ = 0;
   news("");
 }
 

@@ -88,8 +88,9 @@ private:
   uint8_t owner_tank_ = 0, owner_seat_ = 0;
   std::deque<tape::Unit> inbox_;  // the owner's units not yet played
   uint64_t expected_ = 0;         // where the owner's next units must start
+  uint64_t owner_since_ = 0;      // where the owner took the input
   bool owner_gone_ = false;
-  uint64_t serviced_ = 0, waiting_since_ = 0;
+  uint64_t serviced_ = 0;
   std::string turn_;
   bool started_ = false;
 };
@@ -132,8 +133,7 @@ private:
   Batch out_;
   bool owning_ = false, leaving_ = false;
   std::atomic<bool> host_gone_{false};
-  uint8_t owner_tank_ = 0;
-  uint64_t serviced_ = 0, waiting_since_ = 0;
+  uint64_t serviced_ = 0;
   std::string turn_;
   bool started_ = false;
   // Until the run first asks the stream (while it catches up with the tape so far), a

@@ -121,6 +121,7 @@ struct Encoder {
     o.le(m.position, 8);
     o.u8(m.tank);
     o.u8(m.seat);
+    o.le(m.since, 8);
   }
   void operator()(const Refuse& m) {
     o.u8(T_REFUSE);
@@ -190,7 +191,8 @@ bool read_body(In& in, uint8_t type, Message& out) {
     }
     case T_LIVE: {
       Live m;
-      if (!in.le(m.position, 8) || !in.tank(m.tank, true) || !in.num(m.seat, 1)) return false;
+      if (!in.le(m.position, 8) || !in.tank(m.tank, true) || !in.num(m.seat, 1) || !in.le(m.since, 8)) return false;
+      if (m.since > m.position) return in.fail("an owner from a position to come");
       out = m;
       return true;
     }

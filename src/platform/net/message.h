@@ -54,10 +54,12 @@ struct Chunk {
 };
 
 // The tape so far is complete: it ends at stream position `position`; from there the
-// stream is live. `tank` is the tank whose player owns the input there (0: the host's).
+// stream is live. `tank` is the tank whose player owns the input there (0: the host's), since
+// stream position `since`.
 struct Live {
   uint64_t position = 0;
   uint8_t tank = 0, seat = 0;
+  uint64_t since = 0;
   friend bool operator==(const Live&, const Live&) = default;
 };
 

@@ -112,7 +112,8 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
   out.write(joined.tape.data(), static_cast<std::streamsize>(joined.tape.size()));
   if (!out.flush()) return note("cannot write the tape so far to " + joiner_tape), EXIT_NETWORK;
   note("joined the match at " + where + " as seat " + std::to_string(joined.seat) + ", " +
-       tanks_text(joined.tanks) + "; its tape: " + joiner_tape);
+       tanks_text(joined.tanks) + ", from stream position " + std::to_string(joined.live.position) +
+       "; its tape: " + joiner_tape);
   return -1;
 }
 

@@ -109,7 +109,7 @@ void HostSeats::greet(uint32_t peer, const Hello& h, const std::function<Snapsho
   const Snapshot snap = snapshot();
   link_->send(peer, encode(Welcome{seat, h.tanks, snap.header, snap.body.size()}));
   for (size_t at = 0; at < snap.body.size(); at += CHUNK) link_->send(peer, encode(Chunk{snap.body.substr(at, CHUNK)}));
-  link_->send(peer, encode(Live{snap.position, snap.owner_tank, snap.owner_seat}));
+  link_->send(peer, encode(Live{snap.position, snap.owner_tank, snap.owner_seat, snap.owner_since}));
   seats_[seat] = Seat{peer, h.tanks, address};
   note("host: " + who(seat) + " joined, " +
        (h.tanks.empty() ? std::string("watching") : "playing tank " + tank_list(h.tanks)));
@@ -151,7 +151,7 @@ bool HostSeats::next(Event& e, uint32_t wait_ms, const std::function<Snapshot()>
       // Only a HELLO may come first, and only once.
       if (!greeting_.erase(le.peer)) continue;
       if (!ok || !std::holds_alternative<Hello>(m)) {
-        note("host: dropped " + link_->address(le.peer) + ": " + (ok ? std::string(name(m)) + " before its HELLO" : why));
+        note("host: dropped " + link_->address(le.peer) + ": " + (ok ? std::string("a ") + name(m) + " before its HELLO" : why));
         link_->drop(le.peer);
         continue;
       }

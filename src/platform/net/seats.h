@@ -28,6 +28,7 @@ struct Snapshot {
   std::string header, body;  // the tape's header and units
   uint64_t position = 0;     // where the body ends
   uint8_t owner_tank = 0, owner_seat = 0;
+  uint64_t owner_since = 0;  // where the owner's hold on the input began
 };
 
 // Milliseconds on a monotonic clock, for the network's own timing (never the game's).
