@@ -16,6 +16,7 @@ constexpr size_t BATCH_UNITS = 4096;
 constexpr uint64_t SERVICE_MS = 2;           // how often an owner's delivery points look in
 constexpr uint32_t WAIT_MS = 5;              // one wait of a follower for the link
 constexpr uint32_t CLOSE_MS = 1500;          // how long a closing seat waits to be heard
+const char* const CATCHING_UP = "catching up with the match";
 
 using tape::Unit;
 
@@ -135,7 +136,8 @@ void HostStream::news(const std::string& turn) {
   if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
   const size_t n = seats_.seated();
-  show(started_, "host, join code " + code_ + ", " + std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined",
+  show(started_, "host on port " + std::to_string(seats_.port()) + ", join code " + code_ + ", " + std::to_string(n) +
+                     (n == 1 ? " seat" : " seats") + " joined",
        turn);
 }
 
@@ -321,7 +323,7 @@ void JoinStream::start() {
   started_ = true;
   tape::attach(this);
   tape::follow(true);
-  news("catching up");
+  news(CATCHING_UP);
 }
 
 JoinStream::~JoinStream() {
@@ -361,6 +363,10 @@ void JoinStream::news(const std::string& turn) {
   if (tanks_.empty()) who += "watching";
   for (size_t i = 0; i < tanks_.size(); ++i) who += (i ? ", " : "playing ") + tank_name(tanks_[i]);
   show(started_, who, turn);
+}
+
+void JoinStream::caught_up() {
+  if (turn_ == CATCHING_UP) news("");
 }
 
 void JoinStream::close(const std::string& why) {
@@ -451,6 +457,7 @@ void JoinStream::recorded(const Unit& u) {
 
 // A unit of another kind than the game wants is given all the same: the run parts there.
 const Unit* JoinStream::next(Unit::Kind) {
+  caught_up();
   for (;;) {
     if (!inbox_.empty()) {
       Item& item = inbox_.front();
@@ -481,6 +488,7 @@ void JoinStream::taken() {
 void JoinStream::for_tank(uint8_t n) {
   // Turns in the tape so far were handed out before this seat came.
   if (tape::catching_up()) return;
+  caught_up();
   for (;;) {
     if (!inbox_.empty()) {
       const auto* o = std::get_if<Owner>(&inbox_.front());

@@ -122,6 +122,7 @@ private:
   void take_link();
   void flush();
   void news(const std::string& turn);
+  void caught_up();
   [[noreturn]] void parted(const std::string& what);
 
   std::unique_ptr<Link> link_;
