@@ -155,6 +155,9 @@ void HostStream::close(const std::string& why) {
   flush();
   seats_.broadcast(Bye{why.substr(0, MAX_TEXT)});
   seats_.close(CLOSE_MS);
+  const uint64_t sent = seats_.bytes_sent();
+  note("host: " + why + ": " + std::to_string(sent) + " bytes sent to the seats over " + std::to_string(turns_) +
+       " turns" + (turns_ ? ", " + std::to_string(sent / turns_) + " a turn" : std::string()));
 }
 
 void HostStream::service(uint32_t wait_ms) {
@@ -223,6 +226,7 @@ void HostStream::heard_units(uint8_t seat, const Units& m) {
 }
 
 void HostStream::played(const Unit& u) {
+  if (u.kind == Unit::mark) ++turns_;
   archive_.add(unstamped(u));
   out_.add(u, now_ms());
   pos_ += places(u);

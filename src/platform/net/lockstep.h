@@ -89,6 +89,7 @@ private:
   std::deque<tape::Unit> inbox_;  // the owner's units not yet played
   uint64_t expected_ = 0;         // where the owner's next units must start
   uint64_t owner_since_ = 0;      // where the owner took the input
+  uint64_t turns_ = 0;
   bool owner_gone_ = false;
   uint64_t serviced_ = 0;
   std::string turn_;
