@@ -56,8 +56,9 @@ for p in "${programs[@]}"; do
   expect "$p --frobnicate --help: refused" [ "$code" = 2 -a -z "$out" ]
 done
 
-# The other refusals: arguments where none are taken, a valued option at the end, and an
-# option's value that only looks like an option.
+# The other refusals: arguments where none are taken, a valued option at the end, an
+# option's value that only looks like an option, and tape options that do not go together.
+printf 'wait 100\nkey a\n' >"$tmp/k.txt"
 while IFS='|' read -r p args says; do
   [ -x "$build/$p" ] || continue
   read -ra argv <<<"$args"
@@ -71,6 +72,14 @@ ridgefire-tournament|--games|a value is missing after --games
 ridgefire-tournament|--wind 4|usage: ridgefire-tournament
 ridgefire-script|--max-time|a value is missing after --max-time
 ridgefire-script|--dir --help|usage: ridgefire-script
+ridgefire|--replay a.rftape --resume|--replay and --resume each play one tape
+ridgefire|--replay --record b.rftape|--replay shows a tape; it records none
+ridgefire|--record|a value is missing after --record
+ridgefire-script|--replay a.rftape --record b.rftape|--replay plays a tape; it records none
+ridgefire-script|--replay a.rftape --resume b.rftape|--replay and --resume play one tape or the other
+ridgefire-script|--resume a.rftape|--resume needs a script
+ridgefire-script|--seed 3 --replay a.rftape|a tape holds its own seed
+ridgefire-script|--replay a.rftape k.txt|k.txt:2: a script played with --replay holds only wait, screenshot and state
 CASES
 
 # A refused script run ends its stderr as every run does.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # sdl_tape_test.sh BUILD_DIR -- the window's tapes on a virtual X screen, played with xdotool: a
-# match recorded in the window replays headless to the same end and in the window at its pace;
-# a window closed mid-turn resumes where it was and records on; a folder that cannot be
-# written costs one warning. Ctrl-C stands in for closing the window: both are the same quit
+# match recorded in the window replays headless to the same end and in the window at its pace
+# (F12 faster); a window closed or killed mid-turn resumes where it was and records on; a folder
+# that cannot be written costs one warning. Ctrl-C stands in for closing the window: both are the same quit
 # request, and a window destroyed by xdotool would take the X connection with it.
 set -uo pipefail
 build=$1
@@ -51,7 +51,7 @@ start() {
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.3; done; }
 ended() {  # the game's exit code in $code once it has ended (at most 60 s)
   for _ in $(seq 600); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  wait "$app"
+  wait "$app" 2>/dev/null
   code=$?
   app=
 }
@@ -67,6 +67,8 @@ replay_headless() {  # replay_headless NAME TAPE
 
 # ---- a match of two humans recorded in the window, its tape kept, then replayed
 export XDG_STATE_HOME=$tmp/state
+mkdir -p "$tmp/state/ridgefire"
+for n in $(seq -w 0 19); do : >"$tmp/state/ridgefire/2000-01-01-0000$n.rftape"; done  # 20 older ones
 start window --record "$tmp/copy.rftape"
 keys Down Down Return Down Return Escape y  # $5,000 each, begin
 sleep 1
@@ -82,7 +84,9 @@ shot window
 keys space
 ended
 check "the recorded match ends by itself (exit $code)" [ "$code" = 0 ]
-finished=$(ls "$tmp/state/ridgefire/"*.rftape 2>/dev/null)
+finished=$(ls "$tmp/state/ridgefire/"*.rftape 2>/dev/null | tail -1)
+check "the last 20 finished tapes are kept" \
+  [ "$(ls "$tmp/state/ridgefire" | wc -l)" = 20 -a ! -e "$tmp/state/ridgefire/2000-01-01-000000.rftape" ]
 dated() { [[ $finished =~ /[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.rftape$ ]]; }
 check "its tape is kept as a dated finished tape" dated
 check "and current.rftape is gone" [ ! -e "$tmp/state/ridgefire/current.rftape" ]
@@ -104,7 +108,13 @@ took=$(( $(date +%s) - started ))
 check "--replay shows the newest finished tape to its end (exit $code)" [ "$code" = 0 ]
 check "with the same closing text" cmp -s "$tmp/window.out" "$tmp/watched.out"
 check "at the pace it was played ($took s)" [ "$took" -ge 8 ]
-check "and records nothing" [ "$(ls "$tmp/state/ridgefire/" | wc -l)" = 1 ]
+check "and records nothing" [ "$(ls "$tmp/state/ridgefire/" | wc -l)" = 20 ]
+started=$(date +%s)
+start fast --replay "$finished"
+xdotool key F12
+ended
+fast=$(( $(date +%s) - started ))
+check "F12 fast-forwards it ($fast s)" [ "$code" = 0 -a "$fast" -le $((took / 2)) ]
 
 # ---- a window closed in the middle of a turn, resumed, played on and closed again
 export XDG_STATE_HOME=$tmp/resume
@@ -132,6 +142,25 @@ check "the resumed game ends as the first did (exit $code)" [ "$code" = 0 ]
 replay_headless resumed_tape "$tmp/resume/ridgefire/current.rftape"
 check "its tape went on: lift 3 after the resume, and the shot" \
   bash -c "grep -q '\"lift\": 3, \"power\": 200' '$tmp/resumed_tape.json' && grep -qE '\"owns\": \[1, 99,' '$tmp/resumed_tape.json'"
+
+# ---- a window that went away mid-turn without a word: the tape has all but the last second
+export XDG_STATE_HOME=$tmp/crash
+start crashed
+keys Down Down Return Down Return Escape y Escape
+sleep 0.5
+keys Escape
+sleep 1.5
+keys Left Left
+sleep 1.5
+shot crashed
+kill -KILL "$app"
+ended
+start crash_resumed --resume
+shot crash_resumed
+check "killed mid-turn, --resume shows the turn as it was ($(differ crashed crash_resumed) pixels apart)" \
+  alike crashed crash_resumed
+kill -INT "$app"
+ended
 
 # ---- tapes that cannot be, a folder that cannot be
 export XDG_STATE_HOME=$tmp/resume

@@ -27,8 +27,8 @@ void retrace() { outside::retrace(); }
 namespace outside {
 namespace {
 // A tape records each call here, or answers it (a resumed tape without calling the backend).
-bool to_backend(tape::Unit::Kind kind = tape::Unit::plain) {
-  return !tape::active() || tape::calls_backend(kind);
+bool to_backend(tape::Unit::Kind kind = tape::Unit::plain, bool input_poll = false) {
+  return !tape::active() || tape::calls_backend(kind, input_poll);
 }
 void delivered() {
   if (tape::active()) tape::delivered();
@@ -39,12 +39,12 @@ bool paces() { return tape::mode() == tape::Mode::follow && backend().paced(); }
 }  // namespace
 
 void poll() {
-  if (to_backend()) backend().poll();
+  if (to_backend(tape::Unit::plain, true)) backend().poll();
   delivered();
 }
 
 void wait_input() {
-  if (to_backend()) backend().wait_input();
+  if (to_backend(tape::Unit::plain, true)) backend().wait_input();
   delivered();
 }
 

@@ -259,8 +259,11 @@ const std::string& path() { return t.path; }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 
-bool calls_backend(Unit::Kind kind) {
-  if (t.mode == Mode::watch && !t.ended) pace();
+bool calls_backend(Unit::Kind kind, bool input_poll) {
+  if (t.mode == Mode::watch && !t.ended) {
+    pace();
+    return !(input_poll && t.empties);
+  }
   if (t.mode == Mode::follow) {
     if (t.ended || t.empties) return t.ended;
     if (stream()->next(kind)) return false;

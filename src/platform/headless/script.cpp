@@ -380,7 +380,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       return refuse();
     }
   }
-  if (!script && files.replay.empty()) {
+  if (!script && !files.tape_played()) {
     std::fputs(OPTIONS.usage, stderr);
     return refuse();
   }

@@ -33,7 +33,7 @@ bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
   if (!files.replay.empty() && !files.resume.empty()) return no("--replay and --resume play one tape or the other");
   if (!files.replay.empty() && !files.record.empty()) return no("--replay plays a tape; it records none");
   if (files.tape_played() && seeded) return no("a tape holds its own seed; --seed goes with a script alone");
-  if (!script && files.replay.empty()) return no(files.resume.empty() ? "a script is needed" : "--resume needs a script for the run after the tape");
+  if (!script && files.replay.empty()) return no("--resume needs a script for the run after the tape");
   if (files.replay.empty()) return true;
   for (const ScriptCommand& c : commands)
     if (c.kind != ScriptCommand::wait && c.kind != ScriptCommand::screenshot && c.kind != ScriptCommand::state) {
@@ -78,6 +78,9 @@ void end_run(const RunFiles& files, const std::function<bool(const std::string&)
   if (!files.final_state.empty() && !(write_state && write_state(files.final_state)))
     std::fprintf(stderr, "ridgefire-script: could not write %s\n", files.final_state.c_str());
   if (!files.final_screenshot.empty()) save_png(files.final_screenshot);
+  if (tape::mode() == tape::Mode::resume)
+    std::fprintf(stderr, "ridgefire-script: the match on %s ended with the tape; the script was not played\n",
+                 files.resume.c_str());
   tape::stop();
 }
 

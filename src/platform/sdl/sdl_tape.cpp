@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 #include "sdl_backend.h"
+#include "session.h"
 #include "tape.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,10 @@ int play() {
     code = game();
   } catch (const tape::TapeError& e) {
     code = bad_tape(e.what());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ridgefire: the program failed: %s\n", e.what());
+    tape_crash_note();
+    code = 1;
   }
   const bool resumed_to_the_end = tape::mode() == tape::Mode::resume && code == 0;
   const bool current_tape = !current.empty() && tape::path() == current.string() &&

@@ -66,8 +66,10 @@ extern bool on;  // a tape is being written or played
 inline bool active() { return detail::on; }
 
 // Whether the delivery point or clock read that is starting calls the backend: not while a
-// resumed tape feeds the run (it goes live here when the tape ends), nor while a stream does.
-bool calls_backend(Unit::Kind kind = Unit::plain);
+// resumed tape feeds the run (it goes live here when the tape ends), nor while a stream does;
+// a watched tape's run of input polls that brought nothing polls the backend once, and its
+// pace waits out the rest.
+bool calls_backend(Unit::Kind kind = Unit::plain, bool input_poll = false);
 // After a delivery point's call of the backend: recorded, or fed from the tape.
 void delivered();
 // A clock read: the value the game gets, given the backend's (when it was called).
