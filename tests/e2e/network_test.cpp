@@ -280,14 +280,14 @@ TEST_F(Network, RefusalsAndHostileBytesCostTheMatchNothing) {
     std::vector<std::string> args = r.args;
     args.push_back(script("watcher.script").string());
     Seat s(dir, r.name, args);
-    EXPECT_EQ(s.end(), 5) << s.err();
+    EXPECT_EQ(s.end(), 6) << s.err();
     EXPECT_NE(s.err().find(r.says), std::string::npos) << s.err();
   }
   Seat j = joiner("joiner", port, "joiner.script", {"--tank", "2"});
   ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
   {
     Seat second = joiner("second", port, "watcher.script", {"--tank", "2"});
-    EXPECT_EQ(second.end(), 5) << second.err();
+    EXPECT_EQ(second.end(), 6) << second.err();
     EXPECT_NE(second.err().find("tank 2 is played from seat 1 already"), std::string::npos) << second.err();
   }
 

@@ -246,7 +246,7 @@ const ProgramOptions OPTIONS{
     "  --wait-for N            the host waits (60 s at most) for N seats before it starts\n"
     "  --join HOST:PORT        join the network match there with its --code; the script\n"
     "                          plays this seat's tanks, each --tank N, or none to watch;\n"
-    "                          exit code 5 when it cannot join\n"
+    "                          exit code 6 when it cannot join\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",

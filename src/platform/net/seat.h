@@ -10,7 +10,7 @@
 namespace rf::net {
 
 // A host that cannot listen, a joiner that is refused or cannot reach the host.
-constexpr int EXIT_NETWORK = 5;
+constexpr int EXIT_NETWORK = 6;
 // How long a host waits for the seats --wait-for asks for.
 constexpr uint32_t WAIT_FOR_MS = 60000;
 
