@@ -60,10 +60,12 @@ int main(int argc, char** argv) {
   // The seat's options first; the tapes' are the rest.
   std::vector<const char*> rest{argv[0]};
   std::string why;
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc && why.empty(); ++i)
     if (!rf::net::take_seat_option(argc, argv, i, seat, why, true)) rest.push_back(argv[i]);
   rf::WindowTapes tapes;
-  if (!rf::window_tape_options(static_cast<int>(rest.size()), rest.data(), OPTIONS.usage, tapes)) return 2;
+  if (why.empty() &&
+      !rf::window_tape_options(static_cast<int>(rest.size()), rest.data(), OPTIONS.usage, tapes))
+    return 2;
   if (why.empty()) rf::net::seat_options_agree(seat, why);
   if (why.empty() && seat.role != rf::net::SeatArgs::none && tapes.how != rf::WindowTapes::new_match)
     why = "--host and --join begin a match of their own: --replay and --resume go without them";

@@ -138,8 +138,6 @@ void Link::drop(uint32_t peer) {
   impl_->peers.erase(it);
 }
 
-void Link::flush() { enet_host_flush(impl_->host); }
-
 void Link::close(uint32_t wait_ms) {
   Impl& s = *impl_;
   std::map<ENetPeer*, bool> leaving;

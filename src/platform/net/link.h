@@ -34,8 +34,6 @@ public:
   void send(uint32_t peer, const std::string& bytes);
   // The peer is told goodbye once what was sent to it has gone; it then counts as gone.
   void drop(uint32_t peer);
-  // Sends what is queued now rather than at the next call of next().
-  void flush();
   // Every peer is told goodbye once what was sent to it has arrived; waits up to wait_ms for
   // them all to have heard it. Nothing is heard from them after.
   void close(uint32_t wait_ms);

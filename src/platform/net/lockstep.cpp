@@ -410,13 +410,24 @@ void JoinStream::heard(const LinkEvent& e) {
   } else if (const auto* h = std::get_if<Handover>(&m)) {
     if (owning_) return lose_host("the host took over this seat's turn");
     inbox_.emplace_back(*h);
-  } else if (std::holds_alternative<Seats>(m)) {
-    // who plays which tank changes nothing here: the host names the owner at each turn
+  } else if (const auto* t = std::get_if<Seats>(&m)) {
+    seat_news(*t);
   } else if (const auto* b = std::get_if<Bye>(&m)) {
     lose_host("the host left" + (b->reason.empty() ? std::string() : " (" + b->reason + ")"));
   } else {
     lose_host(std::string("the host sent a ") + name(m) + " during the match");
   }
+}
+
+// Who plays which tank now, one line for each change (the host names each turn's owner itself).
+void JoinStream::seat_news(const Seats& now) {
+  for (uint8_t tank = 1; tank <= TANKS; ++tank) {
+    const uint8_t was = table_.seat[tank - 1], is = now.seat[tank - 1];
+    if (was == is || is == seat_) continue;
+    note(is ? tank_name(tank) + " is played from seat " + std::to_string(is)
+            : tank_name(tank) + "'s player has left: the host plays it");
+  }
+  table_ = now;
 }
 
 void JoinStream::service(uint32_t wait_ms) {

@@ -59,7 +59,6 @@ public:
   // Every seat is told the match is over for it, and heard out briefly.
   void close(const std::string& why);
   HostSeats& seats() { return seats_; }
-  uint64_t position() const { return pos_; }
 
   void recorded(const tape::Unit& u) override;
   const tape::Unit* next(tape::Unit::Kind wanted) override;
@@ -105,7 +104,6 @@ public:
   void start();
   // The host is told this seat leaves, and heard out briefly.
   void close(const std::string& why);
-  bool host_gone() const { return host_gone_; }
 
   void recorded(const tape::Unit& u) override;
   const tape::Unit* next(tape::Unit::Kind wanted) override;
@@ -119,6 +117,7 @@ private:
   void service_now_and_then();
   void heard(const LinkEvent& e);
   void lose_host(const std::string& why);
+  void seat_news(const Seats& now);
   void keep_link();
   void take_link();
   void flush();
@@ -134,7 +133,8 @@ private:
   std::deque<Item> inbox_;
   Batch out_;
   bool owning_ = false, leaving_ = false;
-  std::atomic<bool> host_gone_{false};
+  bool host_gone_ = false;
+  Seats table_;  // who plays which tank, as the host last said
   uint64_t serviced_ = 0;
   std::string turn_;
   bool started_ = false;

@@ -56,7 +56,6 @@ public:
   void broadcast(const Message& m, uint8_t except = 0);
   // Ends the seat's connection, the reason on stderr; the seat is free again.
   void drop(uint8_t seat, const std::string& why);
-  void flush() { link_->flush(); }
   // Every seat is let go once what was sent to it has arrived (waiting up to wait_ms).
   void close(uint32_t wait_ms) {
     link_->close(wait_ms);
