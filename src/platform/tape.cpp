@@ -42,6 +42,7 @@ struct Tape {
   uint64_t last_ticks = 0;  // the last clock values the game was given
   uint32_t last_tod = 0;
   bool follows = false;     // a resumed tape goes live following its stream
+  Unit fed;                 // the unit fed last: a stream's is gone once it is taken
 };
 Tape t;
 Recorder recorder;  // the files of a tape being written
@@ -168,11 +169,9 @@ const Unit* feed(Unit::Kind kind) {
     if (e.kind == Event::quit) t.quit_fed = true;
     input::apply(e);
   }
-  // A stream's unit may be gone once it is taken: the value is kept here.
-  static Unit fed;
-  fed = *u;
-  take_source(*u);
-  return &fed;
+  t.fed = *u;
+  take_source(t.fed);
+  return &t.fed;
 }
 
 // Watching: before a unit that brought input, wait for its moment on the tape's clock; the

@@ -447,6 +447,7 @@ void JoinStream::service_now_and_then() {
 }
 
 void JoinStream::flush() {
+  take_link();
   if (!out_.empty() && !host_gone_) link_->send(host_, encode(out_.take()));
 }
 
