@@ -44,7 +44,7 @@ rf::net::SeatArgs seat;
 int seat_game() {
   struct Close {
     int code = 1;
-    ~Close() { rf::net::close_seat(code == 0 ? "the match is over" : "its game stopped"); }
+    ~Close() { rf::net::close_seat(code); }
   } close;
   if (const int code = rf::net::start_seat(); code >= 0) return close.code = code;
   close.code = rf::game_main();

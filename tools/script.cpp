@@ -47,7 +47,7 @@ int open_seat(const std::vector<std::string>& options, rf::RunFiles& files) {
 }
 
 void close_seat(int code) {
-  rf::net::close_seat(code == 0 ? "the match is over" : "its run stopped");
+  rf::net::close_seat(code);
   if (!own_tape.empty()) std::filesystem::remove(own_tape);
 }
 

@@ -139,9 +139,9 @@ int start_seat() {
   return -1;
 }
 
-void close_seat(const std::string& why) {
-  if (host) host->close(why);
-  if (joiner) joiner->close(why);
+void close_seat(int code) {
+  if (host) host->close(code == 0 ? "the match is over" : "the host's game stopped");
+  if (joiner) joiner->close(code == 0 ? "the player left" : "its game stopped");
   host.reset();
   joiner.reset();
 }

@@ -39,8 +39,8 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape);
 // the seat takes part from here, a host waiting first for --wait-for seats. The exit code
 // when it cannot, else -1.
 int start_seat();
-// The run is over: the others are told why, and heard out briefly.
-void close_seat(const std::string& why);
+// The run is over, with its exit code: the others are told, and heard out briefly.
+void close_seat(int code);
 
 // The joiner's tape when no other is named: joined.rftape in the game's state folder.
 std::string default_joiner_tape();
