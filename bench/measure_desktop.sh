@@ -1,108 +1,138 @@
 #!/usr/bin/env bash
 # measure_desktop.sh -- the game in its window on a virtual X screen, played with xdotool:
-# CPU while a human turn, the movement pad and the text entry wait for input and while a
-# shot is in flight; DELAY accuracy; start to first frame. Each figure against its target.
-# Usage: bench/measure_desktop.sh [output directory]   (needs xvfb, xdotool, imagemagick)
+# CPU while the settings menu, the text entry and a human turn wait for input, while the
+# movement pad flickers, while a shot is in flight and while ten computers play a match;
+# start to first frame; DELAY accuracy. Each figure is the median of several starts, against
+# its target.
+# Usage: bench/measure_desktop.sh [--starts N] [output directory]   (default 5 starts; needs
+# xvfb, xdotool, imagemagick). The game takes the present path it chooses for the machine;
+# RIDGEFIRE_PRESENT=surface or renderer in the environment measures that one instead.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+starts=5
+if [ "${1:-}" = --starts ]; then starts=$2; shift 2; fi
 out=${1:-$root/build/measure-desktop}
 targets="ridgefire bench_sdl_delay gamedata"
 packages=""
 . bench/virtual_screen.sh
-below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a < b)}'; }
+below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a <= b)}'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END{print v[int((NR + 1) / 2)]}'; }
 
-# Idle figures are sampled over 20 s: the kernel counts CPU time in clock ticks (a hundredth
-# of a second), and over a short sample one tick more or less moves the figure by a step
-# as large as the distance to its target.
+# Waits are sampled over 20 s: a wait is woken by timers, and a short sample catches them
+# unevenly.
 idle_s=20
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-# cpu SECONDS: the share of one core the game used over the next SECONDS, in per cent
-cpu() {
-  local c0 t0 c1 t1
-  c0=$(cpu_ticks); t0=$(date +%s%N)
-  sleep "$1"
-  c1=$(cpu_ticks); t1=$(date +%s%N)
-  awk -v c=$((c1 - c0)) -v hz="$ticks" -v ns=$((t1 - t0)) 'BEGIN{printf "%.2f", 100 * c / hz / (ns / 1e9)}'
-}
 keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
-shot() { import -window "$win" "$out/$1.png"; }
-
-# ---- start to first frame: five starts, the median (a start is mostly the GL driver's)
-cd "$root/build"
-firsts=()
-for i in 1 2 3 4 5 6; do
+shot() { [ "$run" = 1 ] && import -window "$win" "$out/$1.png"; }
+launch() {
   set -m  # a job of its own, so that it gets Ctrl-C as from a terminal
   RIDGEFIRE_TRACE=1 SDL_AUDIODRIVER=dummy ./ridgefire >"$out/stdout.txt" 2>"$out/trace.txt" &
   app=$!
   set +m
   for _ in $(seq 100); do grep -q first-frame "$out/trace.txt" && break; sleep 0.05; done
-  [ "$i" = 6 ] && break  # the sixth start is played
-  firsts+=("$(sed -nE 's/.*first-frame ([0-9.]+) ms after start.*/\1/p' "$out/trace.txt")")
-  kill -TERM "$app" 2>/dev/null
+}
+finish() {
+  kill -TERM "$app" 2>/dev/null  # the window closing: the game ends through its exit sequence
   wait "$app" 2>/dev/null
+  app=
+}
+find_window() {
+  win=$(xdotool search --name '^RIDGEFIRE' | head -1)
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; CPU is the scheduler's exact run time of" \
+  "every thread of the game (/proc/PID/task/*/schedstat), as a share of one core; in brackets its main thread alone"
+
+# ---- start to first frame: five starts, the median
+cd "$root/build"
+firsts=()
+for i in 1 2 3 4 5; do
+  launch
+  firsts+=("$(sed -nE 's/.*first-frame ([0-9.]+) ms after start.*/\1/p' "$out/trace.txt")")
+  finish
 done
-first_ms=$(printf '%s\n' "${firsts[@]}" | sort -n | sed -n 3p)
+sed -nE 's/^\[sdl\] window .* (present .*) audio (.*)/\1, audio \2/p' "$out/trace.txt"
+first_ms=$(median "${firsts[@]}")
 echo "start to first frame: median ${first_ms:-?} ms of ${firsts[*]}"
 check "first frame within 200 ms" below "${first_ms:-999}" 200
-sleep 1.5
-win=$(xdotool search --name '^RIDGEFIRE' | head -1)
-xdotool windowfocus --sync "$win" 2>/dev/null
-shot settings
 
-# ---- the settings screen's menu waits
-pct=$(cpu $idle_s)
-echo "CPU while the settings menu waits (${idle_s} s): ${pct}%"
-check "under 2% of one core" below "$pct" 2
+names=(settings text turn pad flight computers)
+declare -A total main
+for run in $(seq "$starts"); do
+  # ---- a game of two humans: the settings menu, the text entry, a turn, the pad, a shot
+  launch
+  sleep 1.5
+  find_window
+  shot settings
+  read -r "total[settings $run]" "main[settings $run]" < <(cpu $idle_s)
 
-# ---- the text entry: tank 1's editor, its name field
-keys 1 Return
-shot text-entry
-pct=$(cpu $idle_s)
-echo "CPU while the text entry waits (${idle_s} s): ${pct}%"
-check "under 2% of one core" below "$pct" 2
-keys Return Escape
+  # the text entry: tank 1's editor, its name field
+  keys 1 Return
+  shot text-entry
+  read -r "total[text $run]" "main[text $run]" < <(cpu $idle_s)
+  keys Return Escape
 
-# ---- into a game: $20,000 each, both tanks buy walker legs in the shop
-keys Down Down Return Down Down Down Down Return
-keys Escape y
-sleep 1
-shot shop
-keys Right Return Escape
-keys Right Return Escape
-sleep 1
-shot turn
-pct=$(cpu $idle_s)
-echo "CPU while a human turn waits for input (${idle_s} s): ${pct}%"
-check "under 2% of one core" below "$pct" 2
+  # into a game: $20,000 each, both tanks buy walker legs in the shop
+  keys Down Down Return Down Down Down Down Return
+  keys Escape y
+  sleep 1
+  shot shop
+  keys Right Return Escape
+  keys Right Return Escape
+  sleep 1
+  shot turn
+  read -r "total[turn $run]" "main[turn $run]" < <(cpu $idle_s)
 
-# ---- the movement pad: the walker legs chosen, the turn ended
-keys 6 space
-sleep 0.5
-shot movement-pad
-pct=$(cpu 5)
-echo "CPU while the movement pad waits (5 s): ${pct}%"
-# The planned path flickers, so the pad shows a new picture every few frames and each one is
-# presented; on a software renderer a present costs milliseconds. Its loop must not spin.
-check "the flicker leaves most of a core idle (under 50%)" below "$pct" 50
-keys space
-sleep 4
+  # the movement pad: the walker legs chosen, the turn ended; its planned path flickers
+  keys 6 space
+  sleep 0.5
+  shot movement-pad
+  read -r "total[pad $run]" "main[pad $run]" < <(cpu $idle_s)
+  keys space
+  sleep 4
 
-# ---- a shot in flight: the next tank lifts its gun to 45 degrees and fires
-for _ in $(seq 45); do xdotool key Up; done
-sleep 0.5
-shot aimed
-xdotool key space
-sleep 0.2
-pct=$(cpu 1)
-shot in-flight
-echo "CPU during a shot in flight (1 s): ${pct}%"
-check "the flight leaves most of a core idle (under 50%)" below "$pct" 50
+  # a shot in flight: the next tank lifts its gun to 45 degrees and fires
+  for _ in $(seq 45); do xdotool key Up; done
+  sleep 0.5
+  shot aimed
+  xdotool key space
+  sleep 0.2
+  read -r "total[flight $run]" "main[flight $run]" < <(cpu 1)
+  shot in-flight
+  finish
 
-kill -TERM "$app" 2>/dev/null  # the window closing: the game ends through its exit sequence
-wait "$app" 2>/dev/null
-app=
+  # ---- ten computers, $20,000 each: shots, explosions, the field redrawn
+  launch
+  sleep 1.5
+  find_window
+  keys c Down Down Return Down Down Down Down Return
+  keys Escape y
+  sleep 2
+  read -r "total[computers $run]" "main[computers $run]" < <(cpu $idle_s)
+  shot computers
+  finish
+
+  line="start $run:"
+  for n in "${names[@]}"; do line+=" $n ${total[$n $run]} (${main[$n $run]})"; done
+  echo "$line"
+done
+
+report() {  # report NAME WHAT TARGET
+  local t=() m=() r
+  for r in $(seq "$starts"); do t+=("${total[$1 $r]}"); m+=("${main[$1 $r]}"); done
+  local mt mm
+  mt=$(median "${t[@]}")
+  mm=$(median "${m[@]}")
+  echo "CPU $2: median ${mt}% (${mm}%) of ${t[*]}"
+  check "at most $3% of one core" below "$mt" "$3"
+}
+report settings "while the settings menu waits (${idle_s} s)" 1
+report text "while the text entry waits (${idle_s} s)" 1
+report turn "while a human turn waits for input (${idle_s} s)" 1
+report pad "while the movement pad flickers (${idle_s} s)" 5
+report flight "during a shot in flight (1 s)" 10
+report computers "while ten computers play (${idle_s} s)" 12
 
 # ---- DELAY accuracy, 50 calls each, from 10 to 500 ms
 echo "DELAY accuracy (mean and worst error, ms):"

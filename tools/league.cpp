@@ -45,7 +45,7 @@ Seen look() {
 // Every turn of the turn loop ends in a poll for Escape, and nothing changes the tanks
 // between that poll and the next player's first service call: so the state seen at the
 // last call before WHO changes is the end of one turn and the start of the next.
-class Watcher : public RelayBackend {
+class Watcher final : public RelayBackend {
 public:
   Watcher(HeadlessBackend& hb, MatchRecord& rec) : RelayBackend(hb), hb_(hb), rec_(rec) {}
 
@@ -77,6 +77,7 @@ public:
     observe();
     hb_.time_of_day(h, m, s, hs);
   }
+  bool has_mouse() override { return hb_.has_mouse(); }
 
 private:
   void observe() {

@@ -15,11 +15,6 @@
 namespace {
 void field_viewport() { SETVIEWPORT(168, 8, 632, 472, true); }
 
-bool bursting(uint8_t what) {
-  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
-         what == BURST_OF_BOUNCES;
-}
-
 // Takes the fired weapon and the selected option out of the player's stock. The weapon stays
 // when the tank moves instead of firing; the auto-pilot is not spent by a shot.
 void use_up_stock(PLAYERREC& P) {

@@ -18,11 +18,6 @@ int16_t w16(int v) { return static_cast<int16_t>(v); }
 
 // The cell or height level that a shot coordinate lies in: the nearest one.
 int16_t cell_of(int16_t v) { return w16((v + 40) / 80); }
-
-bool bursting(uint8_t what) {
-  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
-         what == BURST_OF_BOUNCES;
-}
 }  // namespace
 
 void SETUP_SHOT(uint8_t WHO, SHOTREC& SHOT) {

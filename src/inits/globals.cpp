@@ -40,11 +40,6 @@ rf::Bounded<uint8_t, 1, 10> BX = {{0, 1, 2, 3, 0, 3, 0, 1, 2, 3}};
 rf::Bounded<uint8_t, 1, 10> BY = {{0, 0, 0, 0, 1, 1, 2, 2, 2, 2}};
 uint8_t WEAPON_PAGE = 1, OPTION_PAGE = 1;
 
-uint8_t REF(int16_t X, int16_t Y) {
-  if (X < 1 || X > FIELDX || Y < 1 || Y > FIELDY) return 0;
-  return WORLD[X][Y];
-}
-
 namespace rf {
 namespace {
 void free_picture(IMAGEPTR& p) {

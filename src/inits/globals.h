@@ -96,8 +96,12 @@ extern std::string NAMESTRING;     // the title line of data.dat
 extern rf::Bounded<uint8_t, 1, 10> BX, BY;  // card cells on the settings screen
 extern uint8_t WEAPON_PAGE, OPTION_PAGE;
 
-// Height of the cell, 0 outside the grid. Never writes.
-uint8_t REF(int16_t X, int16_t Y);
+// Height of the cell, 0 outside the grid. Never writes. Inline: the field's drawing asks
+// for every corner of every cell.
+inline uint8_t REF(int16_t X, int16_t Y) {
+  if (X < 1 || X > FIELDX || Y < 1 || Y > FIELDY) return 0;
+  return WORLD[X][Y];
+}
 
 // The catalogue's layout: weapons are 1..W, then movement, shield, auto-pilot.
 inline uint8_t W_LAST() { return static_cast<uint8_t>(NUMWEAPONS - NUMOPTIONS); }

@@ -21,3 +21,9 @@ enum Weapon : uint8_t {
   LEVELLER = 22,          // brings every cell of the field to height 1
   BURST_OF_BOUNCES = 23,  // bursts like BURST_8, into 8 BOUNCE_1
 };
+
+// The weapons that split into warheads past the top of their arc.
+constexpr bool bursting(uint8_t what) {
+  return what == BURST_3 || what == BURST_5 || what == BURST_8 || what == BURST_OF_BLASTS ||
+         what == BURST_OF_BOUNCES;
+}

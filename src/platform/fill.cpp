@@ -30,34 +30,78 @@ constexpr Pattern pattern_art[12] = {
     {{"#.......", "........", "........", "........", "....#...", "........", "........", "........"}},  // 10 sparse dots
     {{"#...#...", "........", "..#...#.", "........", "#...#...", "........", "..#...#.", "........"}},  // 11 close dots
 };
-constexpr auto build_patterns() {
-  struct Table { uint8_t p[12][8]; } t{};
-  for (int i = 0; i < 12; ++i)
-    for (int r = 0; r < 8; ++r) t.p[i][r] = row_bits(pattern_art[i].rows[r]);
-  return t;
-}
-constexpr auto pattern_table = build_patterns();
 }  // namespace
 
-void fill_span(int y, int x1, int x2) {
-  uint8_t* row = screen + y * SCREEN_W;
-  const uint8_t bits = pattern_table.p[st.fill_pattern][y & 7];
-  if (bits == 0xFF) return (void)std::memset(row + x1, st.fill_color, x2 - x1 + 1);
-  if (bits == 0) return (void)std::memset(row + x1, 0, x2 - x1 + 1);
-  uint8_t tile[8];
-  for (int i = 0; i < 8; ++i) tile[i] = (bits >> (7 - i)) & 1 ? st.fill_color : 0;
-  int x = x1;
-  for (; x <= x2 && (x & 7); ++x) row[x] = tile[x & 7];
-  for (; x + 7 <= x2; x += 8) std::memcpy(row + x, tile, 8);
-  for (; x <= x2; ++x) row[x] = tile[x & 7];
-}
+constexpr Patterns fill_patterns = [] {
+  Patterns t{};
+  for (int i = 0; i < 12; ++i)
+    for (int r = 0; r < 8; ++r) t.rows[i][r] = row_bits(pattern_art[i].rows[r]);
+  return t;
+}();
 
 namespace {
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
-// A crossing of a scan line with an edge, at x = num / den exactly (den > 0).
-struct Crossing { int64_t num, den; };
+// An edge where it crosses the current scan line, in fixed point with 32 bits of fraction:
+// `lo` from below and `hi` from above the exact crossing. Rounded up and down they give the
+// exact crossing's next pixels as long as they err by less than 1 / den, the least distance
+// of an inexact crossing from a pixel; set_up keeps that over the at most 480 rows of the
+// screen. A row's span runs from the first pixel at or right of one crossing to the last
+// at or left of the next: as rounding keeps the order of the crossings, the spans come from
+// the rounded values alone.
+struct Edge {
+  int y_first, y_last;  // the rows it counts for, clipped
+  int64_t lo, hi;       // lo holds the rounding up already: (crossing - 1 unit) + 2^32 - 1
+  int64_t step_lo, step_hi;
+  void step() { lo += step_lo, hi += step_hi; }
+  int up() const { return int(lo >> 32); }
+  int down() const { return int(hi >> 32); }
+};
+
+// The edge from (xa, ya) down to (xb, yb) (ya < yb) as it crosses row y_first.
+void set_up(Edge& e, int xa, int ya, int xb, int yb) {
+  constexpr int64_t ONE = int64_t(1) << 32;
+  const int64_t den = yb - ya, dx = xb - xa;
+  int64_t q = xa, r = 0;  // the crossing is q + r / den
+  if (e.y_first > ya) {   // clipped at the top
+    const int64_t num = xa * den + (e.y_first - ya) * dx;
+    q = floor_div(num, den), r = num - q * den;
+  }
+  int64_t frac_lo, frac_hi;  // r / den and dx / den in units of 2^-32, from below and above
+  if (den < 1024 && dx > -4096 && dx < 4096) {
+    // With R = 2^32 / den rounded up, R - 1 and R bound it; each unit of r or of dx then
+    // errs by less than one, and over 480 rows the error, under (den + 480 * 4096) units,
+    // stays below 2^32 / den.
+    const int64_t big = int64_t(reciprocals.of[den]), small = big - 1;
+    frac_lo = r * small, frac_hi = r * big;
+    e.step_lo = dx * (dx < 0 ? big : small), e.step_hi = dx * (dx < 0 ? small : big);
+  } else {  // exact to a unit a row: 481 units stay below 2^32 / den for any den here
+    frac_lo = (r << 32) / den, frac_hi = frac_lo + ((r << 32) % den != 0);
+    e.step_lo = floor_div(dx << 32, den);
+    e.step_hi = e.step_lo + ((dx << 32) - e.step_lo * den != 0);
+  }
+  e.lo = q * ONE + frac_lo + ONE - 1;
+  e.hi = q * ONE + frac_hi;
+}
+
+// Rows y..y_last between the only two edges crossing them, one span a row; the edges come
+// back stepped past y_last. Copies keep them in registers while the screen is written. A
+// solid fill (one colour in every lane of every row) writes without the pattern.
+template <bool solid>
+void fill_between(Edge& ea, Edge& eb, int y, int y_last, const uint64_t tile[8]) {
+  Edge a = ea, b = eb;
+  const int cx1 = st.cx1, cx2 = st.cx2;
+  for (; y <= y_last; ++y) {
+    const int x1 = std::max(std::min(a.up(), b.up()), cx1);
+    const int x2 = std::min(std::max(a.down(), b.down()), cx2);
+    if (x1 <= x2) {
+      if (solid) put_run(y, x1, x2, tile[0]);
+      else put_span(y, x1, x2, tile[y & 7]);
+    }
+    a.step(), b.step();
+  }
+  ea = a, eb = b;
+}
 
 // The first x in [x1, x2] where row holds colour b, or x2 + 1.
 inline int first_border(const uint8_t* row, int x1, int x2, uint8_t b) {
@@ -72,40 +116,74 @@ using rf::SCREEN_W;
 
 // Scan-line fill with each edge counting for the rows from its upper end up to, not
 // including, its lower end, so a vertex shared by two edges is crossed once (even-odd rule).
+// A row's spans run from the first pixel at or right of one crossing to the last at or left
+// of the next.
 void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   if (n == 0 || !points) return;
-  static std::vector<int> xs, ys;
-  static std::vector<Crossing> cross;
-  xs.resize(n), ys.resize(n);
-  int ymin = 1 << 30, ymax = -(1 << 30);
+  // a few edges (the field's cells have four) stay on the stack
+  constexpr int FEW = 8;
+  Edge few_edges[FEW], few_active[FEW];
+  static std::vector<Edge> many_edges, many_active;
+  static std::vector<int> ups, downs;
+  if (n > FEW) many_edges.resize(n), many_active.resize(n);
+  Edge* const edges = n > FEW ? many_edges.data() : few_edges;
+  Edge* const active = n > FEW ? many_active.data() : few_active;
+  int n_edges = 0, n_active = 0;
   for (int i = 0; i < n; ++i) {
-    xs[i] = st.org_x + points[i].X, ys[i] = st.org_y + points[i].Y;
-    ymin = std::min(ymin, ys[i]), ymax = std::max(ymax, ys[i]);
+    const POINTTYPE& pa = points[i];
+    const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
+    int xa = st.org_x + pa.X, ya = st.org_y + pa.Y, xb = st.org_x + pb.X, yb = st.org_y + pb.Y;
+    if (ya == yb) continue;
+    if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
+    Edge e;
+    e.y_first = std::max(ya, st.cy1), e.y_last = std::min(yb - 1, st.cy2);
+    if (e.y_first > e.y_last) continue;
+    set_up(e, xa, ya, xb, yb);
+    // in order of the first row
+    int k = n_edges++;
+    for (; k > 0 && edges[k - 1].y_first > e.y_first; --k) edges[k] = edges[k - 1];
+    edges[k] = e;
   }
-  const int y_lo = std::max(ymin, st.cy1), y_hi = std::min(ymax, st.cy2);
-  for (int y = y_lo; y <= y_hi; ++y) {
-    cross.clear();
-    for (int i = 0; i < n; ++i) {
-      const int j = i + 1 == n ? 0 : i + 1;
-      int xa = xs[i], ya = ys[i], xb = xs[j], yb = ys[j];
-      if (ya == yb) continue;
-      if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
-      if (y < ya || y >= yb) continue;
-      const int64_t den = yb - ya;
-      cross.push_back({int64_t(xa) * den + int64_t(y - ya) * (xb - xa), den});
+  const bool solid = fill_is_solid();
+  uint64_t tile[8];
+  for (int r = 0; r < 8; ++r) tile[r] = solid ? solid_fill() : fill_tile(r);
+  // Every active edge holds its crossing with row y. Between one edge starting or ending
+  // and the next, the set of active edges stays the same: a run of rows.
+  int next = 0;
+  for (int y = 0;;) {
+    int live = 0;
+    for (int k = 0; k < n_active; ++k)
+      if (active[k].y_last >= y) active[live++] = active[k];
+    n_active = live;
+    if (n_active == 0) {
+      if (next == n_edges) break;
+      y = edges[next].y_first;
     }
-    std::sort(cross.begin(), cross.end(),
-              [](const Crossing& a, const Crossing& b) { return a.num * b.den < b.num * a.den; });
-    for (size_t k = 0; k + 1 < cross.size(); k += 2) {
-      int64_t a = ceil_div(cross[k].num, cross[k].den);
-      int64_t b = floor_div(cross[k + 1].num, cross[k + 1].den);
-      a = std::max<int64_t>(a, st.cx1), b = std::min<int64_t>(b, st.cx2);
-      if (a <= b) fill_span(y, int(a), int(b));
+    for (; next < n_edges && edges[next].y_first == y; ++next) active[n_active++] = edges[next];
+    int run_end = next < n_edges ? edges[next].y_first - 1 : st.cy2;
+    for (int k = 0; k < n_active; ++k) run_end = std::min(run_end, active[k].y_last);
+    if (n_active == 2) {
+      if (solid) fill_between<true>(active[0], active[1], y, run_end, tile);
+      else fill_between<false>(active[0], active[1], y, run_end, tile);
+      y = run_end + 1;
+      continue;
+    }
+    ups.resize(n_active), downs.resize(n_active);
+    for (; y <= run_end; ++y) {
+      for (int k = 0; k < n_active; ++k) ups[k] = active[k].up(), downs[k] = active[k].down();
+      std::sort(ups.begin(), ups.end());
+      std::sort(downs.begin(), downs.end());
+      for (int k = 0; k + 1 < n_active; k += 2) {
+        const int x1 = std::max(ups[k], st.cx1), x2 = std::min(downs[k + 1], st.cx2);
+        if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
+      }
+      for (int k = 0; k < n_active; ++k) active[k].step();
     }
   }
   for (int i = 0; i < n; ++i) {
-    const int j = i + 1 == n ? 0 : i + 1;
-    line(xs[i], ys[i], xs[j], ys[j], st.color);
+    const POINTTYPE& pa = points[i];
+    const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
+    line(st.org_x + pa.X, st.org_y + pa.Y, st.org_x + pb.X, st.org_y + pb.Y, st.color);
   }
   bump();
 }

@@ -170,22 +170,69 @@ constexpr Glyphs build_glyphs() {
 }
 constexpr Glyphs glyphs = build_glyphs();
 
-// One glyph with its top-left corner at screen (x, y), each font pixel an s x s block;
-// each run of set pixels in a glyph row becomes one clipped span per screen row.
-void draw_glyph(int x, int y, int s, const uint8_t* rows, uint8_t c) {
+// The set pixels of a glyph row scaled by s, eight screen pixels at a time: byte lane j of
+// chunk k is 0xFF where pixel 8k + j is set. There are s chunks.
+constexpr void row_chunks(unsigned bits, int s, uint64_t chunk[10]) {
+  uint8_t bytes[10] = {};
+  for (int col = 0, pos = 0; col < 8; ++col, pos += s)
+    if ((bits >> (7 - col)) & 1)
+      for (int i = pos; i < pos + s; ++i) bytes[i >> 3] = uint8_t(bytes[i >> 3] | 0x80 >> (i & 7));
+  for (int k = 0; k < s; ++k) chunk[k] = spread.v[bytes[k]] * 0xFF;
+}
+
+// The chunks of every glyph row at the two sizes the game writes in.
+struct Masks { uint64_t size1[96][8], size2[96][8][2]; };
+constexpr Masks build_masks() {
+  Masks m{};
+  for (int c = 0; c < 96; ++c)
+    for (int r = 0; r < 8; ++r) {
+      uint64_t chunk[10] = {};
+      row_chunks(glyphs.rows[c][r], 1, chunk);
+      m.size1[c][r] = chunk[0];
+      row_chunks(glyphs.rows[c][r], 2, chunk);
+      m.size2[c][r][0] = chunk[0], m.size2[c][r][1] = chunk[1];
+    }
+  return m;
+}
+constexpr Masks masks = build_masks();
+
+// One glyph (its index in the font) with its top-left corner at screen (x, y), each font
+// pixel an s x s block. Chunks wholly inside the clip are written eight pixels at once, the
+// rest pixel by pixel.
+void draw_glyph(int x, int y, int s, int g, uint8_t c) {
+  const uint64_t colour = c * 0x0101010101010101ull;
+  const bool inside = x >= st.cx1 && x + 8 * s - 1 <= st.cx2 && y >= st.cy1 && y + 8 * s - 1 <= st.cy2;
+  if (inside && s == 1) {
+    for (int r = 0; r < 8; ++r)
+      if (const uint64_t m = masks.size1[g][r]) put_masked(y + r, x, m, colour);
+    return;
+  }
+  if (inside && s == 2) {
+    for (int r = 0; r < 8; ++r)
+      for (int k = 0; k < 2; ++k)
+        if (const uint64_t m = masks.size2[g][r][k]) {
+          put_masked(y + 2 * r, x + 8 * k, m, colour);
+          put_masked(y + 2 * r + 1, x + 8 * k, m, colour);
+        }
+    return;
+  }
+  uint64_t chunk[10];
   for (int r = 0; r < 8; ++r) {
-    unsigned bits = rows[r];
+    const unsigned bits = glyphs.rows[g][r];
     if (!bits) continue;
     const int y0 = std::max(y + r * s, st.cy1), y1 = std::min(y + r * s + s - 1, st.cy2);
     if (y0 > y1) continue;
-    for (int col = 0; bits; ) {
-      while (!(bits & 0x80)) bits = (bits << 1) & 0xFF, ++col;
-      int run = 0;
-      while (bits & 0x80) bits = (bits << 1) & 0xFF, ++run;
-      const int x0 = std::max(x + col * s, st.cx1), x1 = std::min(x + (col + run) * s - 1, st.cx2);
-      col += run;
-      if (x0 > x1) continue;
-      for (int py = y0; py <= y1; ++py) std::memset(screen + py * SCREEN_W + x0, c, size_t(x1 - x0 + 1));
+    row_chunks(bits, s, chunk);
+    for (int k = 0; k < s; ++k) {
+      const int cx = x + 8 * k;
+      if (!chunk[k] || cx > st.cx2 || cx + 7 < st.cx1) continue;
+      if (cx >= st.cx1 && cx + 7 <= st.cx2) {
+        for (int py = y0; py <= y1; ++py) put_masked(py, cx, chunk[k], colour);
+      } else {
+        for (int py = y0; py <= y1; ++py)
+          for (int j = 0; j < 8; ++j)
+            if ((chunk[k] >> (8 * j)) & 1) plot(cx + j, py, c);
+      }
     }
   }
 }
@@ -222,8 +269,7 @@ void OUTTEXTXY(int16_t x, int16_t y, const std::string& s) {
   if (py <= st.cy2 && py + step > st.cy1) {
     for (unsigned char ch : s) {
       if (px > st.cx2) break;
-      if (px + step > st.cx1)
-        if (const uint8_t* rows = glyph_rows(ch)) draw_glyph(px, py, size, rows, st.color);
+      if (px + step > st.cx1 && ch >= 32 && ch <= 126) draw_glyph(px, py, size, ch - 32, st.color);
       px += step;
     }
   }

@@ -55,11 +55,24 @@ void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode);
 
 namespace rf {
 constexpr int SCREEN_W = 640, SCREEN_H = 480;
+// The standard 16 colours as 0xRRGGBB: the one palette every backend and picture shows.
+inline constexpr uint32_t PALETTE_RGB[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 // The screen itself: row-major colour indices. Backends present it; tests read it.
 uint8_t* framebuffer();
 // Bumped by every drawing operation that may have changed a pixel; backends present
 // when it moves.
 uint64_t frame_version();
+// A rectangle of the screen, both corners inclusive; empty when x1 > x2 or y1 > y2.
+struct ScreenBox {
+  int x1 = SCREEN_W, y1 = SCREEN_H, x2 = -1, y2 = -1;  // empty
+  bool empty() const { return x1 > x2 || y1 > y2; }
+};
+// The bounding box of every pixel written since the last call (written, not necessarily
+// changed), and a fresh start. Backends use it to look at and show only that part.
+ScreenBox take_drawn_box();
 // Back to the state INITGRAPH leaves, screen black (tests call it between cases).
 void reset_raster();
 // For tests: the next INITGRAPH fails, reporting GRNOINITGRAPH through GRAPHRESULT.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "backend.h"
 #include "graph.h"
@@ -29,7 +30,7 @@ void hline(int y, int x1, int x2, uint8_t c) {
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, st.cx1);
   x2 = std::min(x2, st.cx2);
-  if (x1 <= x2) std::memset(screen + y * SCREEN_W + x1, c, x2 - x1 + 1);
+  if (x1 <= x2) put_run(y, x1, x2, c * 0x0101010101010101ull);
 }
 
 void vline(int x, int y1, int y2, uint8_t c) {
@@ -37,15 +38,14 @@ void vline(int x, int y1, int y2, uint8_t c) {
   if (y1 > y2) std::swap(y1, y2);
   y1 = std::max(y1, st.cy1);
   y2 = std::min(y2, st.cy2);
-  for (int y = y1; y <= y2; ++y) screen[y * SCREEN_W + x] = c;
+  if (y1 > y2) return;
+  touched(x, y1, x, y2);
+  uint8_t* p = screen + y1 * SCREEN_W + x;
+  for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
-}  // namespace
 
-// Bresenham from the end with the smaller major coordinate, so that a line and its
-// reverse cover the same pixels (an exclusive-or redraw must find them again).
-void line(int x1, int y1, int x2, int y2, uint8_t c) {
-  if (y1 == y2) return hline(y1, x1, x2, c);
-  if (x1 == x2) return vline(x1, y1, y2, c);
+// Bresenham from the end with the smaller major coordinate, each pixel clipped.
+void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (dx >= dy) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
@@ -66,13 +66,62 @@ void line(int x1, int y1, int x2, int y2, uint8_t c) {
   }
 }
 
+// The same pixels as line_clipped() for a line wholly inside the clip. After k steps along
+// the major axis the minor one has stepped floor((k * minor + c) / major) times, c set by
+// the error term's start. That count comes from a fixed-point sum with 32 bits of fraction,
+// started at c and stepped by minor, each times 2^32 / major rounded up: with major under
+// 640 its excess, under major * (major + 1), stays below 2^32 / major, so it is exact.
+void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const bool x_major = dx >= dy;
+  const bool flip = x_major ? x1 > x2 : y1 > y2;  // start from the smaller major coordinate
+  const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2, yb = flip ? y1 : y2;
+  const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
+  touched(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  uint8_t* p = screen + ya * SCREEN_W + xa;
+  const uint64_t r = reciprocals.of[major];
+  uint64_t u = (major - 1 - major / 2) * r;
+  const uint64_t step = minor * r;
+  // one loop for each way the line can run, its two steps constants
+  auto walk = [&](auto along, auto across) {
+    for (uint8_t* const last = p + major * along;; p += along, u += step) {
+      p[int(u >> 32) * across] = c;
+      if (p == last) break;
+    }
+  };
+  using std::integral_constant;
+  if (x_major) {
+    if (yb > ya) walk(integral_constant<int, 1>{}, integral_constant<int, SCREEN_W>{});
+    else walk(integral_constant<int, 1>{}, integral_constant<int, -SCREEN_W>{});
+  } else {
+    if (xb > xa) walk(integral_constant<int, SCREEN_W>{}, integral_constant<int, 1>{});
+    else walk(integral_constant<int, SCREEN_W>{}, integral_constant<int, -1>{});
+  }
+}
+}  // namespace
+
+// Drawn from the end with the smaller major coordinate, so that a line and its reverse
+// cover the same pixels (an exclusive-or redraw must find them again). A line stays inside
+// the box of its ends, so with both ends inside the clip no pixel needs the check.
+void line(int x1, int y1, int x2, int y2, uint8_t c) {
+  if (y1 == y2) return hline(y1, x1, x2, c);
+  if (x1 == x2) return vline(x1, y1, y2, c);
+  if (in_clip(x1, y1) && in_clip(x2, y2)) return line_inside(x1, y1, x2, y2, c);
+  line_clipped(x1, y1, x2, y2, c);
+}
+
 void fill_rect(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, st.cx1), x2 = std::min(x2, st.cx2);
   y1 = std::max(y1, st.cy1), y2 = std::min(y2, st.cy2);
   if (x1 > x2) return;
-  for (int y = y1; y <= y2; ++y) fill_span(y, x1, x2);
+  if (fill_is_solid()) {
+    const uint64_t v = solid_fill();
+    for (int y = y1; y <= y2; ++y) put_run(y, x1, x2, v);
+  } else {
+    for (int y = y1; y <= y2; ++y) fill_span(y, x1, x2);
+  }
 }
 }  // namespace rf::raster
 
@@ -82,11 +131,18 @@ namespace rf {
 uint8_t* framebuffer() { return screen; }
 uint64_t frame_version() { return st.version; }
 
+ScreenBox take_drawn_box() {
+  const ScreenBox b = st.drawn;
+  st.drawn = ScreenBox{};
+  return b;
+}
+
 void reset_raster() {
   uint64_t version = st.version;
   st = State{};
   st.version = version + 1;
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
 
 // A test hook: the next INITGRAPH reports that the mode could not be set.
@@ -132,6 +188,7 @@ void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
 
 void CLEARDEVICE() {
   std::memset(screen, 0, sizeof screen);
+  touched(0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1);
   bump();
 }
 
@@ -156,15 +213,23 @@ void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   bump();
 }
 
+// Midpoint circle, eight octants a step; a circle wholly inside the clip is drawn without
+// checking each pixel.
 void CIRCLE(int16_t x, int16_t y, uint16_t r) {
-  const int cx = st.org_x + x, cy = st.org_y + y;
+  const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
-  int px = 0, py = r, d = 1 - int(r);
+  const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
+  if (inside) touched(cx - rr, cy - rr, cx + rr, cy + rr);
+  auto put = [&](int px, int py) {
+    if (inside) screen[py * rf::SCREEN_W + px] = c;
+    else plot(px, py, c);
+  };
+  int px = 0, py = rr, d = 1 - rr;
   while (px <= py) {
-    plot(cx + px, cy + py, c), plot(cx - px, cy + py, c);
-    plot(cx + px, cy - py, c), plot(cx - px, cy - py, c);
-    plot(cx + py, cy + px, c), plot(cx - py, cy + px, c);
-    plot(cx + py, cy - px, c), plot(cx - py, cy - px, c);
+    put(cx + px, cy + py), put(cx - px, cy + py);
+    put(cx + px, cy - py), put(cx - px, cy - py);
+    put(cx + py, cy + px), put(cx - py, cy + px);
+    put(cx + py, cy - px), put(cx - py, cy - px);
     if (d < 0) {
       d += 2 * px + 3;
     } else {

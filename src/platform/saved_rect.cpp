@@ -9,21 +9,8 @@
 #include "graph.h"
 #include "raster_internal.h"
 
-// Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
 namespace {
 using namespace rf::raster;
-
-// Byte lane j holds bit 7 - j of the index: one plane byte spread over eight pixels.
-struct Spread { uint64_t v[256]; };
-constexpr Spread build_spread() {
-  Spread s{};
-  for (int b = 0; b < 256; ++b)
-    for (int j = 0; j < 8; ++j) s.v[b] |= uint64_t((b >> (7 - j)) & 1) << (8 * j);
-  return s;
-}
-constexpr Spread spread = build_spread();
 
 // Bit k of every byte lane gathered into one plane byte, lane 0 in the highest bit.
 inline uint8_t gather(uint64_t pixels, int k) {
@@ -76,6 +63,7 @@ void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
   const int c0 = std::max(0, st.cx1 - ox), c1 = std::min(w - 1, st.cx2 - ox);
   const int r0 = std::max(0, st.cy1 - oy), r1 = std::min(h - 1, st.cy2 - oy);
   if (c0 <= c1 && r0 <= r1) {
+    touched(ox + c0, oy + r0, ox + c1, oy + r1);
     static std::vector<uint8_t> row;
     row.resize(size_t(bpr) * 8);
     const int k0 = c0 / 8, k1 = c1 / 8;

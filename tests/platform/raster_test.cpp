@@ -106,6 +106,86 @@ TEST_F(Raster, EveryDrawingOperationMovesTheFrameVersion) {
   }
 }
 
+// A backend shows only the drawn box: every pixel any operation changes must lie in it,
+// whatever the viewport, the clipping, the fill pattern and the put mode, on and off the
+// screen's edges.
+TEST_F(Raster, TheDrawnBoxHoldsEveryPixelThatChanged) {
+  uint32_t seed = 2024;
+  auto rnd = [&](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+  };
+  auto coord = [&] { return int16_t(rnd(-60, 700)); };
+  static uint8_t image[6 + 48 * 4 * 6];
+  const std::vector<std::pair<const char*, std::function<void()>>> ops = {
+      {"CLEARDEVICE", [] { CLEARDEVICE(); }},
+      {"LINE", [&] { LINE(coord(), coord(), coord(), coord()); }},
+      {"LINE across", [&] { int16_t y = coord(); LINE(coord(), y, coord(), y); }},
+      {"LINE down", [&] { int16_t x = coord(); LINE(x, coord(), x, coord()); }},
+      {"CIRCLE", [&] { CIRCLE(coord(), coord(), uint16_t(rnd(0, 300))); }},
+      {"PUTPIXEL", [&] { PUTPIXEL(coord(), coord(), uint16_t(rnd(0, 15))); }},
+      {"BAR", [&] { BAR(coord(), coord(), coord(), coord()); }},
+      {"BAR3D", [&] { BAR3D(coord(), coord(), coord(), coord(), uint16_t(rnd(0, 40)), rnd(0, 1)); }},
+      {"FILLPOLY", [&] {
+         POINTTYPE p[7];
+         const int n = rnd(1, 7);
+         for (int i = 0; i < n; ++i) p[i] = {coord(), coord()};
+         FILLPOLY(uint16_t(n), p);
+       }},
+      {"FLOODFILL", [&] { FLOODFILL(coord(), coord(), uint16_t(rnd(0, 15))); }},
+      {"OUTTEXTXY", [&] {
+         SETTEXTSTYLE(0, 0, uint16_t(rnd(1, 4)));
+         OUTTEXTXY(coord(), coord(), "Wq~ |#");
+       }},
+      {"PUTIMAGE", [&] {
+         const int16_t x = int16_t(rnd(0, 600)), y = int16_t(rnd(0, 440));
+         GETIMAGE(x, y, int16_t(x + rnd(0, 47)), int16_t(y + rnd(0, 5)), image);
+         PUTIMAGE(coord(), coord(), image, uint8_t(rnd(0, 4)));
+       }},
+  };
+  int faults = 0;
+  for (int round = 0; round < 120; ++round) {
+    for (const auto& [name, op] : ops) {
+      // Blocks of colour to fill, draw over and put into.
+      uint8_t* fb = rf::framebuffer();
+      const int bw = rnd(8, 90), bh = rnd(8, 90);
+      for (int y = 0; y < rf::SCREEN_H; ++y)
+        for (int x = 0; x < rf::SCREEN_W; ++x) fb[y * rf::SCREEN_W + x] = uint8_t((x / bw * 7 + y / bh * 3) % 16);
+      SETVIEWPORT(int16_t(rnd(-20, 400)), int16_t(rnd(-20, 300)), int16_t(rnd(300, 700)), int16_t(rnd(200, 520)), rnd(0, 3) != 0);
+      SETCOLOR(uint16_t(rnd(0, 15)));
+      SETFILLSTYLE(uint16_t(rnd(0, 11)), uint16_t(rnd(0, 15)));
+      const std::vector<uint8_t> before(fb, fb + rf::SCREEN_W * rf::SCREEN_H);
+      rf::take_drawn_box();
+      op();
+      const rf::ScreenBox b = rf::take_drawn_box();
+      for (int y = 0; y < rf::SCREEN_H; ++y)
+        for (int x = 0; x < rf::SCREEN_W; ++x)
+          if (fb[y * rf::SCREEN_W + x] != before[y * rf::SCREEN_W + x] &&
+              (x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) && faults++ < 5)
+            ADD_FAILURE() << name << " changed (" << x << ", " << y << ") outside the box " << b.x1 << ","
+                          << b.y1 << " .. " << b.x2 << "," << b.y2 << " in round " << round;
+    }
+  }
+  EXPECT_EQ(faults, 0);
+}
+
+TEST_F(Raster, TheDrawnBoxIsWhatWasDrawnAndStartsAfreshWhenTaken) {
+  rf::take_drawn_box();
+  EXPECT_TRUE(rf::take_drawn_box().empty());
+  PUTPIXEL(10, 20, 3);
+  BAR(100, 50, 90, 60);  // corners in either order
+  const rf::ScreenBox b = rf::take_drawn_box();
+  EXPECT_EQ(b.x1, 10);
+  EXPECT_EQ(b.y1, 20);
+  EXPECT_EQ(b.x2, 100);
+  EXPECT_EQ(b.y2, 60);
+  EXPECT_TRUE(rf::take_drawn_box().empty());
+  SETVIEWPORT(0, 0, 100, 100, true);
+  LINE(200, 200, 300, 300);  // all clipped away
+  OUTTEXTXY(0, 0, "   ");    // spaces set no pixel
+  EXPECT_TRUE(rf::take_drawn_box().empty());
+}
+
 struct LineCase { int x1, y1, x2, y2; Pixels want; };
 
 TEST_F(Raster, LinesIncludeBothEndsAndStepLikeBresenham) {

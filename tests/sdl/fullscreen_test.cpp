@@ -17,7 +17,7 @@ std::ostream& operator<<(std::ostream& o, const Box& b) {
   return o << b.w << "x" << b.h << "+" << b.x << "+" << b.y;
 }
 
-class FullScreenView : public SdlFixture {
+class FullScreenView : public SdlOnEachPath {
 protected:
   Box picture(int& w, int& h) {
     sb->present();
@@ -40,7 +40,9 @@ protected:
   }
 };
 
-TEST_F(FullScreenView, ThePictureFollowsTheWindowIntoFullScreenAndBack) {
+RF_ON_EACH_PATH(FullScreenView);
+
+TEST_P(FullScreenView, ThePictureFollowsTheWindowIntoFullScreenAndBack) {
   open(1000, 600, false);
   SDL_Rect display;
   ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);

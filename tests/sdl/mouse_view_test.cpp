@@ -58,7 +58,7 @@ TEST(Letterbox, KeepsFourToThreeCentred) {
   }
 }
 
-class Mouse : public SdlFixture {
+class Mouse : public SdlOnEachPath {
 protected:
   static void motion(int x, int y) {
     SDL_Event e{};
@@ -79,7 +79,9 @@ protected:
   }
 };
 
-TEST_F(Mouse, TheWindowsLetterboxMapsMotion) {
+RF_ON_EACH_PATH(Mouse);
+
+TEST_P(Mouse, TheWindowsLetterboxMapsMotion) {
   open(1000, 600);
   motion(899, 599);
   EXPECT_EQ(MOUSEWHEREX(), 80);
@@ -89,7 +91,7 @@ TEST_F(Mouse, TheWindowsLetterboxMapsMotion) {
   EXPECT_EQ(MOUSEWHEREY(), 1 + 8 / 8);
 }
 
-TEST_F(Mouse, TwoQuickClicksBetweenQueriesBothCount) {
+TEST_P(Mouse, TwoQuickClicksBetweenQueriesBothCount) {
   INITIALIZEMOUSE();
   button(SDL_BUTTON_LEFT, true, 100, 50);
   button(SDL_BUTTON_LEFT, false, 100, 50);
@@ -110,7 +112,7 @@ TEST_F(Mouse, TwoQuickClicksBetweenQueriesBothCount) {
   EXPECT_FALSE(MOUSEPRESSED());
 }
 
-TEST_F(Mouse, PointerIsDrawnOverThePictureOnlyAndTheBordersAreBlack) {
+TEST_P(Mouse, PointerIsDrawnOverThePictureOnlyAndTheBordersAreBlack) {
   open(1000, 600);  // picture 800 x 600 at x 100: 1.25 window pixels per screen pixel
   SETFILLSTYLE(SOLIDFILL, 1);
   BAR(0, 0, 639, 479);

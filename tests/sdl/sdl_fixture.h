@@ -25,6 +25,7 @@ inline void use_headless_sdl_drivers(const char* audio = "dummy") {
 class SdlFixture : public ::testing::Test {
 protected:
   std::unique_ptr<SdlBackend> sb;
+  PresentPath path = PresentPath::renderer;
 
   void SetUp() override {
     use_headless_sdl_drivers();
@@ -38,6 +39,7 @@ protected:
     o.width = w;
     o.height = h;
     o.hidden = hidden;
+    o.present = path;
     sb = std::make_unique<SdlBackend>(o);
     set_backend(sb.get());
     reset_raster();
@@ -85,5 +87,19 @@ protected:
     return out;
   }
 };
+
+// For the window's behaviours that both present paths must keep: each test runs on each.
+class SdlOnEachPath : public SdlFixture, public ::testing::WithParamInterface<PresentPath> {
+protected:
+  void SetUp() override {
+    path = GetParam();
+    SdlFixture::SetUp();
+  }
+};
+inline std::string path_name(const ::testing::TestParamInfo<PresentPath>& p) {
+  return p.param == PresentPath::surface ? "Surface" : "Renderer";
+}
+#define RF_ON_EACH_PATH(Suite) \
+  INSTANTIATE_TEST_SUITE_P(, Suite, ::testing::Values(PresentPath::surface, PresentPath::renderer), path_name)
 
 }  // namespace rf

@@ -34,6 +34,7 @@ void HeadlessBackend::end_run(RunEnd why) {
   input::quit();
 }
 
+// The call that ends the run takes nothing more in: its quit request is the last delivery.
 bool HeadlessBackend::check_end() {
   if (end_ != RunEnd::none) {
     // The program handled its quit request and went on; stop it for good.
@@ -47,19 +48,6 @@ bool HeadlessBackend::check_end() {
            now_ >= std::max(*run_start_, base_) + idle_end_)
     end_run(RunEnd::idle);
   return end_ != RunEnd::none;
-}
-
-// The call that ends the run takes nothing more in: its quit request is the last delivery.
-bool HeadlessBackend::tick(uint64_t ms) {
-  now_ += ms;
-  return check_end();
-}
-
-void HeadlessBackend::poll() {
-  ++polls_;
-  polled_since_retrace_ = true;
-  if (!run_start_) run_start_ = now_;
-  if (!tick(1)) take_due(true);
 }
 
 void HeadlessBackend::wait_input() {
@@ -113,13 +101,22 @@ uint64_t HeadlessBackend::ticks_ms() {
 
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
-  uint64_t t = (day_origin_ + now_ / 10) % (24ull * 60 * 60 * 100);
+  const uint64_t hundredth = day_origin_ + now_ / 10;
+  // Within the second last worked out only the hundredths move; a loop reading the clock
+  // every few milliseconds stays in one second for a hundred readings or more.
+  if (const uint64_t into = hundredth - second_start_; into < 100) {
+    h = second_[0], m = second_[1], s = second_[2], hs = static_cast<uint16_t>(into);
+    return;
+  }
+  uint64_t t = hundredth % (24ull * 60 * 60 * 100);
   hs = static_cast<uint16_t>(t % 100);
   t /= 100;
   s = static_cast<uint16_t>(t % 60);
   t /= 60;
   m = static_cast<uint16_t>(t % 60);
   h = static_cast<uint16_t>(t / 60);
+  second_start_ = hundredth - hs;
+  second_[0] = h, second_[1] = m, second_[2] = s;
 }
 
 void HeadlessBackend::sound(uint16_t hz) {
@@ -215,7 +212,7 @@ std::optional<uint64_t> HeadlessBackend::next_due() const {
   return std::nullopt;
 }
 
-void HeadlessBackend::take_due(bool in_poll) {
+void HeadlessBackend::take_queued(bool in_poll) {
   uint64_t t = base_;  // when the action before queue_[i] took effect, or counts as having
   bool held = false;   // a settled action before queue_[i] waits for the program
   for (size_t i = 0; i < queue_.size();) {

@@ -27,7 +27,7 @@ enum class RunEnd { none, idle, time_limit };
 // time after its quit request; the program's own handlers are not expected to catch it.
 struct RunAborted {};
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend final : public Backend {
 public:
   static constexpr uint32_t DEFAULT_GAP_MS = 20;  // between two actions with no wait between
   static constexpr uint32_t WAIT_MS = 10;         // polling this long, no DELAY: waiting
@@ -39,7 +39,12 @@ public:
 
   // The backend seam. Polls, input waits and clock reads advance the clock by 1 ms, DELAY by
   // its length, a retrace by one frame; the speaker and the mouse check leave it.
-  void poll() override;
+  void poll() override {
+    ++polls_;
+    polled_since_retrace_ = true;
+    if (!run_start_) run_start_ = now_;
+    if (!tick(1)) take_due(true);
+  }
   void wait_input() override;
   void delay(uint32_t ms) override;
   void retrace() override;
@@ -133,9 +138,19 @@ private:
   };
   void queue(Action a, int gap);
   void apply(const Action& a);
-  void take_due(bool in_poll);
-  // The clock moves on; true when that passed a limit and ended the run just now.
-  bool tick(uint64_t ms);
+  // The actions due now take effect; with none queued (a match of computers, a wait with
+  // nothing scripted) that costs next to nothing.
+  void take_due(bool in_poll) {
+    if (!queue_.empty()) take_queued(in_poll);
+  }
+  void take_queued(bool in_poll);
+  // The clock moves on; true when that passed a limit and ended the run just now. Inline,
+  // like poll and take_due, for the programs that poll the clock in a loop.
+  bool tick(uint64_t ms) {
+    now_ += ms;
+    if (end_ == RunEnd::none && !idle_end_ && (!time_limit_ || now_ < time_limit_)) return false;
+    return check_end();
+  }
   void advance(uint64_t ms);  // DELAY's and a retrace's step of the clock
   bool check_end();
   void end_run(RunEnd why);
@@ -143,6 +158,10 @@ private:
 
   uint64_t now_ = 0;
   uint32_t day_origin_ = 0;
+  // The second of the day the clock was last read in: where it starts (in hundredths since
+  // the day origin's midnight, unwrapped) and its hours, minutes and seconds.
+  uint64_t second_start_ = ~0ull - 100;
+  uint16_t second_[3] = {};
   std::optional<uint64_t> run_start_;  // the first poll of the current wait
   bool polled_since_retrace_ = false;
   std::deque<Action> queue_;

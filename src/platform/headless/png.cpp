@@ -8,13 +8,7 @@
 
 namespace rf {
 
-uint32_t palette_rgb(uint8_t c) {
-  static const uint32_t rgb[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-  };
-  return rgb[c & 15];
-}
+uint32_t palette_rgb(uint8_t c) { return PALETTE_RGB[c & 15]; }
 
 bool save_png(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");

@@ -418,6 +418,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   reset_platform();
   set_data_dir(dir ? dir : "");
   if (seeded) hb.set_seed(seed);
+  files.out = out ? out : "";
   // A network seat opens where the data files are known (the handshake compares them).
   const auto stop = [&](int bad) {
     if (!seat.empty()) program.seat.close(bad);
@@ -429,8 +430,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     if (const int bad = program.seat.open(seat, files); bad >= 0) return stop(bad);
     if (!run_options_agree(files, seeded, script, parsed.commands)) return stop(2);
   }
-  if (const int bad = start_run(files, hb, parsed.commands, program.write_state, out ? out : "");
-      bad >= 0)
+  if (const int bad = start_run(files, hb, parsed.commands, program.write_state); bad >= 0)
     return stop(bad);
   if (!seat.empty())
     if (const int bad = program.seat.start(); bad >= 0) {

@@ -45,7 +45,7 @@ bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
 }
 
 int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
-              const std::function<bool(const std::string&)>& write_state, const std::string& out_dir) {
+              const std::function<bool(const std::string&)>& write_state) {
   ended = false;
   try {
     if (!files.replay.empty()) {
@@ -55,9 +55,9 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
     } else if (!files.resume.empty()) {
       tape::replay(files.resume, tape::Mode::resume);
       // The script's times count from where the tape's run was when it ended.
-      tape::on_live([&hb, commands, write_state, out_dir](uint64_t stamp) {
+      tape::on_live([&hb, commands, write_state, out = files.out](uint64_t stamp) {
         hb.set_clock(stamp);
-        queue_script(hb, commands, write_state, out_dir);
+        queue_script(hb, commands, write_state, out);
       });
       if (!files.record.empty()) tape::record_also(files.record);
       return -1;
@@ -68,7 +68,7 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
     std::fprintf(stderr, "%s\n", e.what());
     return tape::EXIT_BAD_TAPE;
   }
-  queue_script(hb, commands, write_state, out_dir);
+  queue_script(hb, commands, write_state, files.out);
   return -1;
 }
 

@@ -12,6 +12,7 @@ namespace rf {
 struct RunFiles {
   std::string record, replay, resume;        // tapes
   std::string final_state, final_screenshot;  // written when the run ends, however it ends
+  std::string out;  // where the script's screenshots and states of relative names go
   bool tape_played() const { return !replay.empty() || !resume.empty(); }
 };
 
@@ -25,7 +26,7 @@ bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
 // Starts the tapes and queues the script (a resumed tape's once it has been played); the
 // exit code when a tape cannot be played, else -1.
 int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<ScriptCommand>& commands,
-              const std::function<bool(const std::string&)>& write_state, const std::string& out_dir);
+              const std::function<bool(const std::string&)>& write_state);
 // The run has ended: the closing files are written (once) and the tape closed.
 void end_run(const RunFiles& files, const std::function<bool(const std::string&)>& write_state);
 

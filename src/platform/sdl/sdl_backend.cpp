@@ -15,9 +15,11 @@
 #include "graph.h"
 #include "input.h"
 #include "mouse.h"
+#include "sdl_changes.h"
 #include "sdl_drivers.h"
 #include "sdl_fullscreen.h"
 #include "sdl_keys.h"
+#include "sdl_output.h"
 #include "sdl_speaker.h"
 #include "sdl_view.h"
 
@@ -53,8 +55,8 @@ const char* const WITHOUT_A_WINDOW = "; ridgefire-script plays the game without 
 
 struct SdlBackend::Impl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  std::unique_ptr<WindowOutput> out;
+  PathChoice path{PresentPath::automatic, ""};
   SDL_AudioDeviceID audio = 0;
   SpeakerSynth synth;
   FullScreen full;
@@ -188,7 +190,7 @@ struct SdlBackend::Impl {
   void map_mouse(int wx, int wy) {
     int ww, wh, dw, dh, sx, sy;
     SDL_GetWindowSize(window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) dw = ww, dh = wh;
+    out->drawable_size(dw, dh);
     window_to_screen(wx, wy, ww, wh, dw, dh, sx, sy);
     input::mouse_move(sx, sy);
   }
@@ -235,7 +237,11 @@ struct SdlBackend::Impl {
   }
 
   // One pump of the window system, then every event it queued, up to a quit request: what
-  // came before it is delivered with it, what came after is left for later pumps.
+  // came before it is delivered with it, what came after is left for later pumps. The window
+  // system is asked at most every PUMP_NS (each asking is several calls into it, and a wait
+  // for events has just asked when it ends); SDL's own queue is read every time.
+  static constexpr uint64_t PUMP_NS = MS / 2;
+  uint64_t pumped_ns = 0;
   bool pump() {
     if (hung_up) {
       hung_up = 0;
@@ -243,7 +249,10 @@ struct SdlBackend::Impl {
       q.type = SDL_QUIT;
       SDL_PushEvent(&q);
     }
-    SDL_PumpEvents();
+    if (const uint64_t now = now_ns(); now - pumped_ns >= PUMP_NS) {
+      SDL_PumpEvents();
+      pumped_ns = now;
+    }
     SDL_Event e;
     bool input = false;
     const bool quitting = quit_requested;
@@ -258,7 +267,9 @@ struct SdlBackend::Impl {
   bool wait_event(int ms) {
     SDL_Event e;
     bool input = false;
-    if (!SDL_WaitEventTimeout(&e, std::max(ms, 1))) return false;
+    const bool got = SDL_WaitEventTimeout(&e, std::max(ms, 1));
+    pumped_ns = now_ns();
+    if (!got) return false;
     const bool quitting = quit_requested;
     input = handle(e);
     if (quit_requested && !quitting) return true;  // the rest waits, as in a pump
@@ -271,48 +282,69 @@ struct SdlBackend::Impl {
     return vis != drawn_pointer || (vis && (mouse_x() != drawn_px || mouse_y() != drawn_py));
   }
 
-  // A copy of the picture last presented. Loops that draw something and take it away again
-  // before every retrace (the text cursor) leave the same picture at each one: it is not
-  // presented again, so such a wait costs next to nothing.
+  // The screen as last presented, and what the window shows: the same with the pointer
+  // laid over it. Loops that draw something and take it away again before every retrace
+  // (the text cursor) leave the same picture at each one: it is not presented again, so such
+  // a wait costs next to nothing.
   std::vector<uint8_t> presented_frame = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
+  std::vector<uint8_t> shown = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
+  ScreenBox drawn;                // drawn on since the last present
+  std::vector<ScreenBox> changed;  // where the screen differs from presented_frame
   uint64_t presents = 0;
+  uint64_t last_written = 0;  // pixels the last present wrote
   uint64_t last_retrace_ns = 0;
 
+  // Looks again, when something was drawn, only where it was drawn.
   bool frame_changed() {
-    if (frame_version() == presented_version) return false;
-    if (std::memcmp(framebuffer(), presented_frame.data(), presented_frame.size()) != 0) return true;
+    if (frame_version() == presented_version) return !changed.empty();
     presented_version = frame_version();
-    return false;
+    const ScreenBox b = take_drawn_box();
+    drawn.x1 = std::min(drawn.x1, b.x1), drawn.y1 = std::min(drawn.y1, b.y1);
+    drawn.x2 = std::max(drawn.x2, b.x2), drawn.y2 = std::max(drawn.y2, b.y2);
+    changed = changed_boxes(framebuffer(), presented_frame.data(), drawn);
+    if (changed.empty()) drawn = ScreenBox{};  // all drawn over with what was there
+    return !changed.empty();
   }
 
   bool dirty() { return must_present || pointer_changed() || frame_changed(); }
 
-  void do_present() {
+  static void copy_box(const uint8_t* from, uint8_t* to, const ScreenBox& b) {
+    for (int y = b.y1; y <= b.y2; ++y)
+      std::memcpy(to + y * SCREEN_W + b.x1, from + y * SCREEN_W + b.x1, static_cast<size_t>(b.x2 - b.x1 + 1));
+  }
+
+  // whole: every pixel again, borders too (the window was exposed or changed, or asked for).
+  void do_present(bool whole = false) {
     uint64_t started = now_ns();
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-      auto* out = static_cast<uint32_t*>(pixels);
-      convert_frame(framebuffer(), out, pitch / 4);
+    if (must_present) whole = true;
+    std::vector<ScreenBox> boxes;
+    if (whole) {
+      take_drawn_box();
       std::memcpy(presented_frame.data(), framebuffer(), presented_frame.size());
-      drawn_pointer = mouse_visible();
-      drawn_px = mouse_x();
-      drawn_py = mouse_y();
-      if (drawn_pointer) draw_pointer(out, pitch / 4, drawn_px, drawn_py);
-      SDL_UnlockTexture(texture);
+      std::memcpy(shown.data(), framebuffer(), shown.size());
+      presented_version = frame_version();
+    } else {
+      frame_changed();
+      boxes = changed;
+      // where the arrow was is shown without it; where it is now, with it
+      if (drawn_pointer) boxes.push_back(pointer_box(drawn_px, drawn_py));
+      for (const ScreenBox& b : boxes) {
+        copy_box(framebuffer(), presented_frame.data(), b);
+        copy_box(framebuffer(), shown.data(), b);
+      }
     }
-    int dw, dh;
-    if (SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) SDL_GetWindowSize(window, &dw, &dh);
-    OutputRect r = letterbox(dw, dh);
-    SDL_Rect dst{r.x, r.y, r.w, r.h};
-    // The borders are cleared only when there are any: the picture covers the rest.
-    if (r.x != 0 || r.y != 0 || r.w != dw || r.h != dh) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-      SDL_RenderClear(renderer);
+    changed.clear();
+    drawn = ScreenBox{};
+    drawn_pointer = mouse_visible();
+    drawn_px = mouse_x();
+    drawn_py = mouse_y();
+    if (drawn_pointer) {
+      const ScreenBox p = pointer_box(drawn_px, drawn_py);
+      copy_box(framebuffer(), shown.data(), p);
+      draw_pointer(shown.data(), drawn_px, drawn_py);
+      boxes.push_back(p);
     }
-    SDL_RenderCopy(renderer, texture, nullptr, &dst);
-    SDL_RenderPresent(renderer);
-    presented_version = frame_version();
+    last_written = out->show(shown.data(), boxes, whole);
     ++presents;
     must_present = false;
     last_present_ns = now_ns();
@@ -340,8 +372,8 @@ struct SdlBackend::Impl {
 
   // The service routine: events in, the screen out when due; with may_idle, a poll that
   // finds nothing right after another that found nothing waits for events a millisecond
-  // (8 ms once nothing has happened for 100 ms, 15 ms after a second), so loops that spin
-  // on a poll stay cheap.
+  // (8 ms once nothing has happened for 100 ms, 15 ms after a second, 50 ms after three), so
+  // loops that spin on a poll stay cheap; a wait for a key wakes 20 times a second.
   void service(bool may_idle, uint64_t deadline = 0) {
     bool input = pump();
     uint64_t now = now_ns();
@@ -360,7 +392,7 @@ struct SdlBackend::Impl {
       // A program that has neither had input nor drawn for a while waits for a key: it
       // may sleep longer, since the wait ends at once when an event comes.
       uint64_t quiet = now - idle_since;
-      empty = !wait_event(quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
+      empty = !wait_event(quiet > 3000 * MS ? 50 : quiet > 1000 * MS ? 15 : quiet > 100 * MS ? 8 : 1);
       now = now_ns();
     }
     last_poll_empty = empty;
@@ -369,8 +401,10 @@ struct SdlBackend::Impl {
   }
 
   // Services until the monotonic deadline: waits for events in slices of at most 10 ms,
-  // sleeps to the last millisecond and yields through it. Not precise: the whole wait is
-  // slept, to the millisecond (a frame's wait needs no better, and yielding is a spin).
+  // sleeps to the last millisecond and yields through it. Not precise (a frame's wait): one
+  // sleep to the deadline, then a service. The events that come meanwhile wait for it,
+  // which the program, back only after the frame, cannot tell; a wait for events would wake
+  // for each, and ask the window system more than the frame's own work costs.
   void sleep_until(uint64_t deadline, bool precise = true) {
     for (;;) {
       service(false, deadline);
@@ -378,7 +412,7 @@ struct SdlBackend::Impl {
       if (now >= deadline) return;
       uint64_t left = deadline - now;
       if (!precise) {
-        wait_event(static_cast<int>(std::min<uint64_t>((left + MS - 1) / MS, 10)));
+        std::this_thread::sleep_for(std::chrono::nanoseconds(left));
         continue;
       }
       if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
@@ -403,6 +437,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
   }
   s.count_freq = SDL_GetPerformanceFrequency();
   s.count_start = SDL_GetPerformanceCounter();
+  s.path = choose_present_path(options.present);
 
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) {
@@ -424,16 +459,19 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     throw std::runtime_error("the window cannot be opened (" + err + ")" + WITHOUT_A_WINDOW);
   }
   SDL_SetWindowMinimumSize(s.window, SCREEN_W, SCREEN_H);
-  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-  if (s.renderer)
-    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, SCREEN_W, SCREEN_H);
-  if (!s.texture) {
-    std::string err = sdl_error();
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
-    SDL_Quit();
-    throw std::runtime_error("the window cannot be drawn in (" + err + ")" + WITHOUT_A_WINDOW);
+  // A path that cannot draw in this window leaves it to the other.
+  const bool surface = s.path.path == PresentPath::surface;
+  try {
+    s.out = surface ? surface_output(s.window) : renderer_output(s.window);
+  } catch (const std::exception& first) {
+    try {
+      s.out = surface ? renderer_output(s.window) : surface_output(s.window);
+      s.path.why += std::string(surface ? "; the surface failed: " : "; the renderer failed: ") + first.what();
+    } catch (const std::exception&) {
+      SDL_DestroyWindow(s.window);
+      SDL_Quit();
+      throw std::runtime_error(std::string("the window cannot be drawn in (") + first.what() + ")" + WITHOUT_A_WINDOW);
+    }
   }
   SDL_ShowCursor(SDL_DISABLE);  // our own arrow, when the game shows it
   SDL_StartTextInput();
@@ -454,7 +492,10 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     want.freq = SpeakerSynth::RATE;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 240;  // 5 ms: small, and a whole number of milliseconds
+    // 10 ms: small beside the 25 ms the tones are rendered behind, a whole number of
+    // milliseconds, and the audio thread wakes a hundred times a second, silence or not (on
+    // a virtual machine each wake-up costs tens of microseconds)
+    want.samples = 480;
     want.callback = &Impl::audio_callback;
     want.userdata = &s;
     s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -463,21 +504,18 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
   if (!s.audio) std::fprintf(stderr, "ridgefire: no sound (%s); the game plays in silence\n", sdl_error().c_str());
   if (tracing()) {
     int dw = 0, dh = 0;
-    SDL_GetRendererOutputSize(s.renderer, &dw, &dh);
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(s.renderer, &info);
-    std::fprintf(stderr, "[sdl] window %dx%d drawable %dx%d renderer %s audio %s\n", w, h, dw, dh,
-                 info.name ? info.name : "?", s.audio ? SDL_GetCurrentAudioDriver() : "none");
+    s.out->drawable_size(dw, dh);
+    std::fprintf(stderr, "[sdl] window %dx%d drawable %dx%d present %s (%s) audio %s\n", w, h, dw, dh,
+                 s.out->name().c_str(), s.path.why.c_str(), s.audio ? SDL_GetCurrentAudioDriver() : "none");
   }
-  s.do_present();
+  s.do_present(true);
 }
 
 SdlBackend::~SdlBackend() {
   Impl& s = *impl_;
   if (s.hangup_taken) sigaction(SIGHUP, &s.before_hangup, nullptr);
   if (s.audio) SDL_CloseAudioDevice(s.audio);
-  SDL_DestroyTexture(s.texture);
-  SDL_DestroyRenderer(s.renderer);
+  s.out.reset();
   SDL_DestroyWindow(s.window);
   SDL_Quit();
 }
@@ -565,21 +603,19 @@ void SdlBackend::text_mode() {
 
 uint64_t SdlBackend::stamp_ms() { return impl_->now_ns() / MS; }
 
-void SdlBackend::present() { impl_->do_present(); }
+void SdlBackend::present() { impl_->do_present(true); }
 
-std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) {
-  Impl& s = *impl_;
-  if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0) w = h = 0;
-  std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
-  if (!px.empty() &&
-      SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0)
-    px.clear();
-  return px;
-}
+void SdlBackend::present_changes() { impl_->do_present(); }
+
+std::vector<uint32_t> SdlBackend::read_window(int& w, int& h) { return impl_->out->read(w, h); }
+
+std::string SdlBackend::present_path() const { return impl_->out->name(); }
 
 bool SdlBackend::fast_forward() const { return impl_->fast; }
 
 uint64_t SdlBackend::presents() const { return impl_->presents; }
+
+uint64_t SdlBackend::last_present_pixels() const { return impl_->last_written; }
 
 std::string SdlBackend::window_title() const { return SDL_GetWindowTitle(impl_->window); }
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 #include "backend.h"
+#include "sdl_present_path.h"
 
 namespace rf {
 
 struct SdlOptions {
   int width = 0, height = 0;  // window size; 0: the largest whole multiple that fits
   bool hidden = false;        // for tests: no window shown
+  PresentPath present = PresentPath::automatic;  // automatic: RIDGEFIRE_PRESENT, else the machine's
 };
 
 class SdlBackend final : public Backend {
@@ -35,13 +37,17 @@ public:
   void stand_by() override;
   void caption(const std::string& news) override;
 
-  // Presents the screen now, whatever changed (benchmarks, tests).
+  // Presents the screen now, every pixel of it (benchmarks, tests).
   void present();
+  // Presents what changed since the last present, now (benchmarks, tests).
+  void present_changes();
+  std::string present_path() const;  // "surface", or "renderer" and the renderer's name
   bool has_audio() const;
   bool fullscreen() const;  // Alt+Enter and F11 switch it
   bool fast_forward() const;  // F12 switches it: every DELAY eight times shorter
   std::string window_title() const;
   uint64_t presents() const;  // how many pictures went to the window so far
+  uint64_t last_present_pixels() const;  // how many pixels the last one wrote (uploaded)
   void window_size(int& w, int& h) const;
   // The last presented picture as 0xAARRGGBB rows of the drawable's width (tests).
   std::vector<uint32_t> read_window(int& w, int& h);

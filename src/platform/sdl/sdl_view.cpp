@@ -1,16 +1,17 @@
-// sdl_view.cpp -- the letterbox, the mouse mapping, the colour conversion and the pointer.
+// sdl_view.cpp -- the letterbox, the mouse mapping, the colours and the pointer.
 #include "sdl_view.h"
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include "graph.h"
 
 namespace rf {
 
 const uint32_t PALETTE_ARGB[16] = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
-    0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
-    0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+#define RF_OPAQUE(i) 0xFF000000u | PALETTE_RGB[i]
+    RF_OPAQUE(0),  RF_OPAQUE(1),  RF_OPAQUE(2),  RF_OPAQUE(3),  RF_OPAQUE(4),  RF_OPAQUE(5),
+    RF_OPAQUE(6),  RF_OPAQUE(7),  RF_OPAQUE(8),  RF_OPAQUE(9),  RF_OPAQUE(10), RF_OPAQUE(11),
+    RF_OPAQUE(12), RF_OPAQUE(13), RF_OPAQUE(14), RF_OPAQUE(15),
+#undef RF_OPAQUE
 };
 
 OutputRect letterbox(int dw, int dh) {
@@ -43,14 +44,6 @@ void window_to_screen(int wx, int wy, int ww, int wh, int dw, int dh, int& sx, i
   sy = static_cast<int>(std::clamp(fy, 0.0, double{SCREEN_H - 1}));
 }
 
-void convert_frame(const uint8_t* fb, uint32_t* out, int pitch) {
-  for (int y = 0; y < SCREEN_H; ++y) {
-    const uint8_t* src = fb + y * SCREEN_W;
-    uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * pitch;
-    for (int x = 0; x < SCREEN_W; ++x) dst[x] = PALETTE_ARGB[src[x] & 15];
-  }
-}
-
 namespace {
 // Our arrow: '#' black outline, '+' white body, '.' see-through; the tip is the hot spot.
 constexpr const char* ARROW[] = {
@@ -72,9 +65,16 @@ constexpr const char* ARROW[] = {
     ".....#++#...",
     "......##....",
 };
+constexpr int ARROW_W = 12, ARROW_H = sizeof ARROW / sizeof ARROW[0];
 }  // namespace
 
-void draw_pointer(uint32_t* out, int pitch, int x, int y) {
+ScreenBox pointer_box(int x, int y) {
+  ScreenBox b{std::max(x, 0), std::max(y, 0), std::min(x + ARROW_W - 1, SCREEN_W - 1),
+              std::min(y + ARROW_H - 1, SCREEN_H - 1)};
+  return b.empty() ? ScreenBox{} : b;
+}
+
+void draw_pointer(uint8_t* shown, int x, int y) {
   int row = 0;
   for (const char* line : ARROW) {
     int py = y + row++;
@@ -82,7 +82,7 @@ void draw_pointer(uint32_t* out, int pitch, int x, int y) {
     for (int col = 0; line[col]; ++col) {
       int px = x + col;
       if (px < 0 || px >= SCREEN_W || line[col] == '.') continue;
-      out[static_cast<std::ptrdiff_t>(py) * pitch + px] = line[col] == '#' ? PALETTE_ARGB[0] : PALETTE_ARGB[15];
+      shown[py * SCREEN_W + px] = line[col] == '#' ? 0 : 15;
     }
   }
 }

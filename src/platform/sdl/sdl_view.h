@@ -1,8 +1,9 @@
 // sdl_view.h -- what the window shows: the 4:3 output rectangle inside the drawable area,
-// the way back from a window position to a screen pixel, the colour conversion of the
-// framebuffer and the arrow pointer drawn over it.
+// the way back from a window position to a screen pixel, the colours and the arrow pointer
+// laid over the picture.
 #pragma once
 #include <cstdint>
+#include "graph.h"
 
 namespace rf {
 
@@ -21,10 +22,10 @@ void window_to_screen(int wx, int wy, int ww, int wh, int dw, int dh, int& sx, i
 // The standard 16 colours as 0xAARRGGBB.
 extern const uint32_t PALETTE_ARGB[16];
 
-// The whole framebuffer through the colour table into 32-bit pixels; pitch in pixels.
-void convert_frame(const uint8_t* fb, uint32_t* out, int pitch);
-
-// The arrow pointer with its tip at screen pixel (x, y), clipped to the screen.
-void draw_pointer(uint32_t* out, int pitch, int x, int y);
+// The arrow pointer with its tip at screen pixel (x, y), clipped to the screen, into a copy
+// of the screen (640 x 480 colour indices) that is only ever shown.
+void draw_pointer(uint8_t* shown, int x, int y);
+// The part of the screen the arrow with its tip at (x, y) covers.
+ScreenBox pointer_box(int x, int y);
 
 }  // namespace rf

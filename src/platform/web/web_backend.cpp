@@ -1,0 +1,396 @@
+// web_backend.cpp -- the browser backend: the service routine that every delivery point runs
+// (the page's events in, the canvas out when due, the browser given its turn), the
+// millisecond DELAY and the waits that sleep until a timer or an event ends them.
+#include "web_backend.h"
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+#include "backend.h"
+#include "crt.h"
+#include "graph.h"
+#include "input.h"
+#include "keys.h"
+#include "mouse.h"
+#include "web_keys.h"
+#include "web_page.h"
+
+namespace rf {
+namespace {
+
+constexpr double FRAME_MS = 1000.0 / 60;
+constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
+// A hidden tab gets no input but its own showing again, which ends a sleep: a game that waits
+// for the player there may sleep long.
+constexpr double HIDDEN_IDLE_MS = 250;
+const char* const TITLE = "RIDGEFIRE";
+const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
+
+// The standard 16 colours as the canvas takes them: red, green, blue and alpha bytes.
+constexpr uint32_t rgba(uint32_t rgb) {
+  return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+}
+constexpr std::array<uint32_t, 16> PALETTE = [] {
+  std::array<uint32_t, 16> p{};
+  for (size_t i = 0; i < p.size(); ++i) p[i] = rgba(PALETTE_RGB[i]);
+  return p;
+}();
+
+// What the page's handlers took in, kept for the next delivery point: the game receives
+// input only from its own service calls, as from the window's event queue.
+struct PageEvent {
+  enum Kind { key, move, click } kind;
+  keys::Press press;
+  int x = 0, y = 0;
+  int button = 0;
+  bool down = false;
+};
+
+class WebBackend final : public Backend {
+public:
+  WebBackend();
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  void poll() override { service(true); }
+  void wait_input() override;
+  void delay(uint32_t ms) override;
+  void retrace() override;
+  uint64_t ticks_ms() override;
+  uint64_t stamp_ms() override { return static_cast<uint64_t>(now()); }
+  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
+  void sound(uint16_t hz) override { rf_web_tone(hz, emscripten_get_now()); }
+  void nosound() override { rf_web_tone(0, emscripten_get_now()); }
+  uint32_t seed() override;
+  void text_mode() override { nosound(); }
+
+private:
+  static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+  double now() const { return emscripten_get_now() - started_; }
+  bool take_events();
+  void sleep(double ms);
+  void service(bool may_idle, double deadline = 0);
+  void sleep_until(double deadline, bool precise);
+  bool dirty();
+  void present();
+  bool maybe_present(double now, double deadline = 0);
+
+  double started_ = emscripten_get_now();
+  std::vector<PageEvent> events_;
+  bool left_alt_ = false, right_alt_ = false;
+  unsigned held_ = 0;  // the buttons pressed on the stage and not yet released
+  bool fast_ = false;
+  bool hidden_ = false;
+
+  // Presenting.
+  std::vector<uint32_t> rgba_ = std::vector<uint32_t>(SCREEN_W * SCREEN_H);
+  std::vector<uint8_t> presented_frame_ = std::vector<uint8_t>(SCREEN_W * SCREEN_H);
+  uint64_t presented_version_ = 0;
+  bool ever_presented_ = false;
+  bool must_present_ = true;  // shown again after the tab was hidden, or never shown
+  double last_present_ = 0;
+  double last_retrace_ = -1e9;
+  bool pointer_shown_ = false;
+
+  // Polling.
+  double last_yield_ = 0;
+  double last_poll_ = 0;
+  bool last_poll_empty_ = false;
+  double idle_since_ = 0;
+  uint64_t polled_version_ = 0;
+};
+
+WebBackend::WebBackend() {
+  rf_web_install();
+  rf_web_set_title(TITLE);
+  rf_web_show_pointer(0);
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, this, true, &WebBackend::on_key_down);
+  emscripten_set_keyup_callback(window, this, true, &WebBackend::on_key_up);
+  emscripten_set_mousedown_callback("#stage", this, true, &WebBackend::on_mouse);
+  emscripten_set_mouseup_callback(window, this, true, &WebBackend::on_mouse);
+  emscripten_set_mousemove_callback(window, this, true, &WebBackend::on_mouse);
+  emscripten_set_visibilitychange_callback(this, true, &WebBackend::on_visibility);
+  EmscriptenVisibilityChangeEvent v{};
+  hidden_ = emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden;
+  present();
+}
+
+WebBackend::~WebBackend() {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_keydown_callback(window, nullptr, true, nullptr);
+  emscripten_set_keyup_callback(window, nullptr, true, nullptr);
+  emscripten_set_mousedown_callback("#stage", nullptr, true, nullptr);
+  emscripten_set_mouseup_callback(window, nullptr, true, nullptr);
+  emscripten_set_mousemove_callback(window, nullptr, true, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+}
+
+// ---- the page's events; true tells the browser the event was ours (no default action)
+
+EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
+  auto& b = *static_cast<WebBackend*>(self);
+  rf_web_audio_start();
+  const std::string_view code(e->code);
+  if (code == "AltLeft") b.left_alt_ = true;
+  if (code == "AltRight") b.right_alt_ = true;
+  // The platform's own keys, never the game's.
+  if (code == "F11") {
+    if (!e->repeat) rf_web_toggle_fullscreen();
+    return true;
+  }
+  if (code == "F12") {
+    if (!e->repeat) {
+      b.fast_ = !b.fast_;
+      rf_web_set_title(b.fast_ ? FAST_TITLE : TITLE);
+    }
+    return true;
+  }
+  if (e->metaKey) return false;  // the system's and the browser's chords
+  // AltGr comes as right Alt, on some systems with a Ctrl that was never pressed.
+  const bool altgr = b.right_alt_;
+  keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
+                                 e->altKey && b.left_alt_, altgr, false);
+  // The key is translated when it is delivered, under the Num Lock of that moment; a key the
+  // game would not see under either state is left to the browser.
+  if (!keys::translate(p)) {
+    keys::Press on = p;
+    on.numlock = true;
+    if (!keys::translate(on)) return false;
+  }
+  b.events_.push_back(PageEvent{PageEvent::key, p});
+  rf_web_wake();
+  return true;
+}
+
+EM_BOOL WebBackend::on_key_up(int, const EmscriptenKeyboardEvent* e, void* self) {
+  auto& b = *static_cast<WebBackend*>(self);
+  const std::string_view code(e->code);
+  if (code == "AltLeft") b.left_alt_ = false;
+  if (code == "AltRight") b.right_alt_ = false;
+  return false;
+}
+
+EM_BOOL WebBackend::on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto& b = *static_cast<WebBackend*>(self);
+  int x = 0, y = 0;
+  const bool over_stage = rf_web_screen_point(static_cast<double>(e->clientX), static_cast<double>(e->clientY), &x, &y);
+  const int button = e->button == 0 ? 1 : e->button == 2 ? 2 : 0;
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    // Off the stage the pointer is the page's, unless a button held from the stage drags it.
+    if (!over_stage && b.held_ == 0) return false;
+    b.events_.push_back(PageEvent{PageEvent::move, {}, x, y});
+    rf_web_wake();
+    return false;
+  }
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) rf_web_audio_start();
+  if (button == 0) return false;
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  // A release counts only for a button pressed on the stage.
+  const unsigned bit = 1u << (button - 1);
+  if (!down && !(b.held_ & bit)) return false;
+  b.held_ = down ? b.held_ | bit : b.held_ & ~bit;
+  b.events_.push_back(PageEvent{PageEvent::move, {}, x, y});
+  b.events_.push_back(PageEvent{PageEvent::click, {}, x, y, button, down});
+  rf_web_wake();
+  return down;  // no text selection, no focus moved by a press on the stage
+}
+
+// A hidden tab gets no pictures and no sound; shown again, it gets the screen at once.
+EM_BOOL WebBackend::on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  auto& b = *static_cast<WebBackend*>(self);
+  b.hidden_ = e->hidden;
+  rf_web_audio_mute(e->hidden);
+  if (!e->hidden) b.must_present_ = true;
+  rf_web_wake();
+  return false;
+}
+
+// ---- the service routine
+
+// Hands what the page took in to the input sink; true when there was anything.
+bool WebBackend::take_events() {
+  if (events_.empty()) return false;
+  std::vector<PageEvent> taken;
+  taken.swap(events_);
+  for (PageEvent& e : taken) {
+    switch (e.kind) {
+      case PageEvent::key:
+        e.press.numlock = numlock();
+        if (auto w = keys::translate(e.press)) input::key(*w);  // a full buffer drops it
+        break;
+      case PageEvent::move: input::mouse_move(e.x, e.y); break;
+      case PageEvent::click: input::mouse_button(e.button, e.down); break;
+    }
+  }
+  return true;
+}
+
+void WebBackend::sleep(double ms) {
+  rf_web_sleep(ms);
+  last_yield_ = now();
+}
+
+bool WebBackend::dirty() {
+  if (must_present_) return true;
+  if (frame_version() == presented_version_) return false;
+  if (std::memcmp(framebuffer(), presented_frame_.data(), presented_frame_.size()) != 0) return true;
+  presented_version_ = frame_version();
+  return false;
+}
+
+void WebBackend::present() {
+  const uint8_t* fb = framebuffer();
+  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = PALETTE[fb[i] & 15];
+  if (!rf_web_present(rgba_.data())) return;  // hidden: shown when the tab is
+  std::memcpy(presented_frame_.data(), fb, presented_frame_.size());
+  presented_version_ = frame_version();
+  must_present_ = false;
+  ever_presented_ = true;
+  last_present_ = now();
+}
+
+// deadline: the end of a running DELAY; a present that would run past it waits for the next
+// service, unless the screen has gone unshown for two frames already.
+bool WebBackend::maybe_present(double t, double deadline) {
+  if (mouse_visible() != pointer_shown_) {  // the browser's pointer stands for ours
+    pointer_shown_ = mouse_visible();
+    rf_web_show_pointer(pointer_shown_);
+  }
+  if (hidden_ || !dirty()) return false;
+  if (ever_presented_ && t - last_present_ < FRAME_MS) return false;
+  if (deadline > 0 && t + 1 > deadline && t - last_present_ < 2 * FRAME_MS) return false;
+  present();
+  return true;
+}
+
+// Events in, the screen out when due, and the browser's turn at least once a frame: the
+// page runs only while the game sleeps. With may_idle, a poll that finds nothing right after
+// another that found nothing sleeps a millisecond (8 ms once nothing has happened for
+// 100 ms, 15 ms after a second), ended at once by an event, so loops that spin on a poll
+// cost next to nothing; in a hidden tab a quarter of a second.
+void WebBackend::service(bool may_idle, double deadline) {
+  bool input = take_events();
+  double t = now();
+  const bool retracing = t - last_retrace_ < 2 * FRAME_MS;  // the retraces present
+  bool presented = !retracing && maybe_present(t, deadline);
+  if (t - last_yield_ >= FRAME_MS) {
+    sleep(0);
+    input |= take_events();
+    t = now();
+  }
+  if (!may_idle) return;
+  const uint64_t version = frame_version();
+  bool empty = !input && !presented && version == polled_version_;
+  if (!empty || !last_poll_empty_) idle_since_ = t;
+  if (empty && last_poll_empty_ && t - last_poll_ < 2) {
+    const double quiet = t - idle_since_;
+    sleep(hidden_ ? HIDDEN_IDLE_MS : quiet > 1000 ? 15 : quiet > 100 ? 8 : 1);
+    empty = !take_events();
+    t = now();
+  }
+  last_poll_empty_ = empty;
+  last_poll_ = t;
+  polled_version_ = version;
+}
+
+// Services until the deadline, sleeping in slices of at most 10 ms (an event ends a slice
+// early) to a millisecond before it, and yielding through that last one. Not precise: the
+// whole wait is slept (a frame's wait needs no better, and yielding costs a little CPU).
+void WebBackend::sleep_until(double deadline, bool precise) {
+  for (;;) {
+    service(false, deadline);
+    const double left = deadline - now();
+    if (left <= 0) return;
+    if (!precise) sleep(std::min(std::ceil(left), 10.0));
+    else if (left > 1.25) sleep(std::min(std::floor(left - 1), 10.0));
+    else sleep(0);
+  }
+}
+
+void WebBackend::wait_input() {
+  service(false);
+  const double t = now();
+  double wait = hidden_ ? HIDDEN_IDLE_MS : 100;
+  if (dirty() && !hidden_) wait = std::max(1.0, FRAME_MS - (t - last_present_));
+  sleep(std::ceil(wait));
+  take_events();
+  maybe_present(now());
+}
+
+void WebBackend::delay(uint32_t ms) {
+  sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), true);
+}
+
+void WebBackend::retrace() {
+  const double entered = now();
+  // The next frame after the last present or the last retrace, whichever came later.
+  sleep_until(std::max(last_present_, last_retrace_) + FRAME_MS, false);
+  if (last_present_ < entered && !hidden_ && dirty()) present();
+  last_retrace_ = now();
+}
+
+uint64_t WebBackend::ticks_ms() {
+  service(true);
+  return static_cast<uint64_t>(now());
+}
+
+void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  service(true);
+  const auto wall = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(wall);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000;
+  h = static_cast<uint16_t>(tm.tm_hour);
+  m = static_cast<uint16_t>(tm.tm_min);
+  s = static_cast<uint16_t>(tm.tm_sec);
+  hs = static_cast<uint16_t>(ms / 10);
+}
+
+// The page's ?seed=N, for a match that can be played again; else from the clocks, as a DOS
+// program seeded from the time.
+uint32_t WebBackend::seed() {
+  const double given = rf_web_seed();
+  if (given >= 0) return static_cast<uint32_t>(given);
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
+  return day ^ static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()) * 2654435761u);
+}
+
+}  // namespace
+
+int run_with_web(int (*program)()) {
+  int code = 0;
+  {
+    WebBackend b;
+    set_backend(&b);
+    try {
+      code = program();
+    } catch (const QuitRequest&) {
+      code = 0;
+    }
+    set_backend(nullptr);
+  }
+  rf_web_ended();
+  return code;
+}
+
+bool fetch_file(const std::string& url, const std::string& path) {
+  return rf_web_fetch(url.c_str(), path.c_str()) != 0;
+}
+
+}  // namespace rf

@@ -1,0 +1,34 @@
+// web_page.h -- what the backend asks of the page it runs in (web_page.js): the canvas, the
+// sleeps that let the browser run, full screen, the title, the pointer, the sound.
+#pragma once
+#include <cstdint>
+
+extern "C" {
+// Once, before anything else: finds the canvas and the page's controls, keeps the canvas at
+// the largest whole scale that fits, and arms the timers.
+void rf_web_install();
+// Gives the browser the thread for ms milliseconds, or until rf_web_wake; 0 only lets the
+// pending events in. The game's stack sleeps meanwhile (ASYNCIFY).
+void rf_web_sleep(double ms);
+// Ends the running sleep soon after the event handler that calls it returns.
+void rf_web_wake();
+// Puts the 640 x 480 RGBA picture on the canvas; false when the page is hidden.
+int rf_web_present(const uint32_t* rgba);
+// The screen pixel under the page point (client_x, client_y) through the canvas's CSS
+// size, clamped to the screen; the result is 1 when the point is over the stage.
+int rf_web_screen_point(double client_x, double client_y, int* x, int* y);
+void rf_web_toggle_fullscreen();
+void rf_web_set_title(const char* title);
+void rf_web_show_pointer(int shown);
+// The speaker: the audio starts at the first key or click (the browser allows no sooner);
+// a tone (0: silence) from the clock's time at_ms on; muted while the page is hidden.
+void rf_web_audio_start();
+void rf_web_tone(int hz, double at_ms);
+void rf_web_audio_mute(int muted);
+// The page's ?seed=N, or -1 when it has none.
+double rf_web_seed();
+// Copies url into the file path of the program's file system; 0 when it cannot be fetched.
+int rf_web_fetch(const char* url, const char* path);
+// The program has ended: the page says so.
+void rf_web_ended();
+}

@@ -1,0 +1,16 @@
+// main.cpp -- the game in the browser page: its data files fetched from beside the page, then
+// the whole game, settings screen to closing line, on the page's canvas.
+#include <sys/stat.h>
+#include <string>
+#include "dos.h"
+#include "match.h"
+#include "web_backend.h"
+
+int main() {
+  const std::string dir = "/data";
+  ::mkdir(dir.c_str(), 0755);
+  // A file that cannot be fetched is left to the game's own message, as a missing one is.
+  for (const char* name : {"data.dat", "pix.dat", "intro.dat"}) rf::fetch_file(name, dir + "/" + name);
+  rf::set_data_dir(dir);
+  return rf::run_with_web(rf::game_main);
+}
