@@ -129,10 +129,14 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   Edge* const edges = n > FEW ? many_edges.data() : few_edges;
   Edge* const active = n > FEW ? many_active.data() : few_active;
   int n_edges = 0, n_active = 0;
+  // the corners' box holds every span and the outline
+  int top = 1 << 30, bottom = -(1 << 30), left = 1 << 30, right = -(1 << 30);
   for (int i = 0; i < n; ++i) {
     const POINTTYPE& pa = points[i];
     const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
     int xa = st.org_x + pa.X, ya = st.org_y + pa.Y, xb = st.org_x + pb.X, yb = st.org_y + pb.Y;
+    left = std::min(left, xa), right = std::max(right, xa);
+    top = std::min(top, ya), bottom = std::max(bottom, ya);
     if (ya == yb) continue;
     if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
     Edge e;
@@ -144,6 +148,7 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     for (; k > 0 && edges[k - 1].y_first > e.y_first; --k) edges[k] = edges[k - 1];
     edges[k] = e;
   }
+  touched_clipped(left, top, right, bottom);
   const bool solid = fill_is_solid();
   uint64_t tile[8];
   for (int r = 0; r < 8; ++r) tile[r] = solid ? solid_fill() : fill_tile(r);
@@ -231,6 +236,12 @@ void FLOODFILL(int16_t x, int16_t y, uint16_t border) {
       }
     }
   }
-  for (const Span& s : spans) fill_span(s.y, s.x1, s.x2);
+  rf::ScreenBox box;
+  for (const Span& s : spans) {
+    fill_span(s.y, s.x1, s.x2);
+    box.x1 = std::min(box.x1, s.x1), box.x2 = std::max(box.x2, s.x2);
+    box.y1 = std::min(box.y1, s.y), box.y2 = std::max(box.y2, s.y);
+  }
+  if (!spans.empty()) touched(box.x1, box.y1, box.x2, box.y2);
   bump();
 }
