@@ -82,10 +82,14 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const uint64_t step = minor * r;
   // one loop for each way the line can run, its two steps constants
   auto walk = [&](auto along, auto across) {
-    for (uint8_t* const last = p + major * along;; p += along, u += step) {
+    // two pixels a turn, from sums of their own so that neither waits for the other
+    uint64_t v = u + step;
+    const uint64_t step2 = 2 * step;
+    for (uint64_t pairs = (major + 1) / 2; pairs > 0; --pairs, p += 2 * along, u += step2, v += step2) {
       p[int(u >> 32) * across] = c;
-      if (p == last) break;
+      p[along + int(v >> 32) * across] = c;
     }
+    if (major % 2 == 0) p[int(u >> 32) * across] = c;
   };
   using std::integral_constant;
   if (x_major) {
