@@ -223,7 +223,10 @@ MatchRecord play_match(HeadlessBackend& hb, const std::vector<uint8_t>& natures,
     watch.end_game();
     ++rec.games;
     const uint64_t t = hb.now();
+    // The score table is no tank's turn: the watcher would only pass its calls on.
+    set_backend(&hb);
     END_GAME();
+    set_backend(&watch);
     rec.table_ms += hb.now() - t;
   } while (!MATCH_ENDED && GAME < NUMGAMES);
   rec.play_ms = hb.now() - t0 - rec.table_ms;

@@ -122,17 +122,23 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   if (n == 0 || !points) return;
   // a few edges (the field's cells have four) stay on the stack
   constexpr int FEW = 8;
-  Edge few_edges[FEW], few_active[FEW];
-  static std::vector<Edge> many_edges, many_active;
+  Edge few_edges[FEW];
+  Edge* few_active[FEW];
+  static std::vector<Edge> many_edges;
+  static std::vector<Edge*> many_active;
   static std::vector<int> ups, downs;
   if (n > FEW) many_edges.resize(n), many_active.resize(n);
   Edge* const edges = n > FEW ? many_edges.data() : few_edges;
-  Edge* const active = n > FEW ? many_active.data() : few_active;
+  Edge** const active = n > FEW ? many_active.data() : few_active;  // crossing row y
   int n_edges = 0, n_active = 0;
+  // the corners' box holds every span and the outline
+  int top = 1 << 30, bottom = -(1 << 30), left = 1 << 30, right = -(1 << 30);
   for (int i = 0; i < n; ++i) {
     const POINTTYPE& pa = points[i];
     const POINTTYPE& pb = points[i + 1 == n ? 0 : i + 1];
     int xa = st.org_x + pa.X, ya = st.org_y + pa.Y, xb = st.org_x + pb.X, yb = st.org_y + pb.Y;
+    left = std::min(left, xa), right = std::max(right, xa);
+    top = std::min(top, ya), bottom = std::max(bottom, ya);
     if (ya == yb) continue;
     if (ya > yb) std::swap(xa, xb), std::swap(ya, yb);
     Edge e;
@@ -144,6 +150,7 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
     for (; k > 0 && edges[k - 1].y_first > e.y_first; --k) edges[k] = edges[k - 1];
     edges[k] = e;
   }
+  touched_clipped(left, top, right, bottom);
   const bool solid = fill_is_solid();
   uint64_t tile[8];
   for (int r = 0; r < 8; ++r) tile[r] = solid ? solid_fill() : fill_tile(r);
@@ -153,31 +160,31 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
   for (int y = 0;;) {
     int live = 0;
     for (int k = 0; k < n_active; ++k)
-      if (active[k].y_last >= y) active[live++] = active[k];
+      if (active[k]->y_last >= y) active[live++] = active[k];
     n_active = live;
     if (n_active == 0) {
       if (next == n_edges) break;
       y = edges[next].y_first;
     }
-    for (; next < n_edges && edges[next].y_first == y; ++next) active[n_active++] = edges[next];
+    for (; next < n_edges && edges[next].y_first == y; ++next) active[n_active++] = &edges[next];
     int run_end = next < n_edges ? edges[next].y_first - 1 : st.cy2;
-    for (int k = 0; k < n_active; ++k) run_end = std::min(run_end, active[k].y_last);
+    for (int k = 0; k < n_active; ++k) run_end = std::min(run_end, active[k]->y_last);
     if (n_active == 2) {
-      if (solid) fill_between<true>(active[0], active[1], y, run_end, tile);
-      else fill_between<false>(active[0], active[1], y, run_end, tile);
+      if (solid) fill_between<true>(*active[0], *active[1], y, run_end, tile);
+      else fill_between<false>(*active[0], *active[1], y, run_end, tile);
       y = run_end + 1;
       continue;
     }
     ups.resize(n_active), downs.resize(n_active);
     for (; y <= run_end; ++y) {
-      for (int k = 0; k < n_active; ++k) ups[k] = active[k].up(), downs[k] = active[k].down();
+      for (int k = 0; k < n_active; ++k) ups[k] = active[k]->up(), downs[k] = active[k]->down();
       std::sort(ups.begin(), ups.end());
       std::sort(downs.begin(), downs.end());
       for (int k = 0; k + 1 < n_active; k += 2) {
         const int x1 = std::max(ups[k], st.cx1), x2 = std::min(downs[k + 1], st.cx2);
         if (x1 <= x2) put_span(y, x1, x2, tile[y & 7]);
       }
-      for (int k = 0; k < n_active; ++k) active[k].step();
+      for (int k = 0; k < n_active; ++k) active[k]->step();
     }
   }
   for (int i = 0; i < n; ++i) {
@@ -231,6 +238,12 @@ void FLOODFILL(int16_t x, int16_t y, uint16_t border) {
       }
     }
   }
-  for (const Span& s : spans) fill_span(s.y, s.x1, s.x2);
+  rf::ScreenBox box;
+  for (const Span& s : spans) {
+    fill_span(s.y, s.x1, s.x2);
+    box.x1 = std::min(box.x1, s.x1), box.x2 = std::max(box.x2, s.x2);
+    box.y1 = std::min(box.y1, s.y), box.y2 = std::max(box.y2, s.y);
+  }
+  if (!spans.empty()) touched(box.x1, box.y1, box.x2, box.y2);
   bump();
 }

@@ -181,7 +181,7 @@ constexpr void row_chunks(unsigned bits, int s, uint64_t chunk[10]) {
 }
 
 // The chunks of every glyph row at the two sizes the game writes in.
-struct Masks { uint64_t size1[96][8], size2[96][8][2]; };
+struct Masks { uint64_t size1[96][8], size2[96][8][2]; bool blank[96]; };
 constexpr Masks build_masks() {
   Masks m{};
   for (int c = 0; c < 96; ++c)
@@ -192,16 +192,21 @@ constexpr Masks build_masks() {
       row_chunks(glyphs.rows[c][r], 2, chunk);
       m.size2[c][r][0] = chunk[0], m.size2[c][r][1] = chunk[1];
     }
+  for (int c = 0; c < 96; ++c) {
+    m.blank[c] = true;
+    for (int r = 0; r < 8; ++r) m.blank[c] = m.blank[c] && glyphs.rows[c][r] == 0;
+  }
   return m;
 }
 constexpr Masks masks = build_masks();
 
 // One glyph (its index in the font) with its top-left corner at screen (x, y), each font
 // pixel an s x s block. Chunks wholly inside the clip are written eight pixels at once, the
-// rest pixel by pixel.
+// rest pixel by pixel. A glyph wholly inside counts its cell as drawn, unless it is blank.
 void draw_glyph(int x, int y, int s, int g, uint8_t c) {
   const uint64_t colour = c * 0x0101010101010101ull;
   const bool inside = x >= st.cx1 && x + 8 * s - 1 <= st.cx2 && y >= st.cy1 && y + 8 * s - 1 <= st.cy2;
+  if (inside && !masks.blank[g]) touched(x, y, x + 8 * s - 1, y + 8 * s - 1);
   if (inside && s == 1) {
     for (int r = 0; r < 8; ++r)
       if (const uint64_t m = masks.size1[g][r]) put_masked(y + r, x, m, colour);
@@ -227,8 +232,10 @@ void draw_glyph(int x, int y, int s, int g, uint8_t c) {
       const int cx = x + 8 * k;
       if (!chunk[k] || cx > st.cx2 || cx + 7 < st.cx1) continue;
       if (cx >= st.cx1 && cx + 7 <= st.cx2) {
+        if (!inside) touched(cx, y0, cx + 7, y1);
         for (int py = y0; py <= y1; ++py) put_masked(py, cx, chunk[k], colour);
       } else {
+        touched_clipped(cx, y0, cx + 7, y1);
         for (int py = y0; py <= y1; ++py)
           for (int j = 0; j < 8; ++j)
             if ((chunk[k] >> (8 * j)) & 1) plot(cx + j, py, c);

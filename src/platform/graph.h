@@ -71,7 +71,8 @@ struct ScreenBox {
   bool empty() const { return x1 > x2 || y1 > y2; }
 };
 // The bounding box of every pixel written since the last call (written, not necessarily
-// changed), and a fresh start. Backends use it to look at and show only that part.
+// changed), and a fresh start. Backends use it to look at and show only that part. The box
+// is kept from the first call on; that call answers the whole screen.
 ScreenBox take_drawn_box();
 // Back to the state INITGRAPH leaves, screen black (tests call it between cases).
 void reset_raster();

@@ -39,7 +39,6 @@ void vline(int x, int y1, int y2, uint8_t c) {
   y1 = std::max(y1, st.cy1);
   y2 = std::min(y2, st.cy2);
   if (y1 > y2) return;
-  touched(x, y1, x, y2);
   uint8_t* p = screen + y1 * SCREEN_W + x;
   for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
@@ -77,17 +76,20 @@ void line_inside(int x1, int y1, int x2, int y2, uint8_t c) {
   const bool flip = x_major ? x1 > x2 : y1 > y2;  // start from the smaller major coordinate
   const int xa = flip ? x2 : x1, ya = flip ? y2 : y1, xb = flip ? x1 : x2, yb = flip ? y1 : y2;
   const uint64_t major = x_major ? dx : dy, minor = x_major ? dy : dx;
-  touched(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   uint8_t* p = screen + ya * SCREEN_W + xa;
   const uint64_t r = reciprocals.of[major];
   uint64_t u = (major - 1 - major / 2) * r;
   const uint64_t step = minor * r;
   // one loop for each way the line can run, its two steps constants
   auto walk = [&](auto along, auto across) {
-    for (uint8_t* const last = p + major * along;; p += along, u += step) {
+    // two pixels a turn, from sums of their own so that neither waits for the other
+    uint64_t v = u + step;
+    const uint64_t step2 = 2 * step;
+    for (uint64_t pairs = (major + 1) / 2; pairs > 0; --pairs, p += 2 * along, u += step2, v += step2) {
       p[int(u >> 32) * across] = c;
-      if (p == last) break;
+      p[along + int(v >> 32) * across] = c;
     }
+    if (major % 2 == 0) p[int(u >> 32) * across] = c;
   };
   using std::integral_constant;
   if (x_major) {
@@ -115,7 +117,8 @@ void fill_rect(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, st.cx1), x2 = std::min(x2, st.cx2);
   y1 = std::max(y1, st.cy1), y2 = std::min(y2, st.cy2);
-  if (x1 > x2) return;
+  if (x1 > x2 || y1 > y2) return;
+  touched(x1, y1, x2, y2);
   if (fill_is_solid()) {
     const uint64_t v = solid_fill();
     for (int y = y1; y <= y2; ++y) put_run(y, x1, x2, v);
@@ -131,16 +134,25 @@ namespace rf {
 uint8_t* framebuffer() { return screen; }
 uint64_t frame_version() { return st.version; }
 
+// Until a backend first asks, no drawing keeps the box (a headless game never asks): the
+// first answer is the whole screen.
 ScreenBox take_drawn_box() {
+  if (!st.keep_drawn) {
+    st.keep_drawn = true;
+    st.drawn = ScreenBox{};
+    return ScreenBox{0, 0, SCREEN_W - 1, SCREEN_H - 1};
+  }
   const ScreenBox b = st.drawn;
   st.drawn = ScreenBox{};
   return b;
 }
 
 void reset_raster() {
-  uint64_t version = st.version;
+  const uint64_t version = st.version;
+  const bool keep_drawn = st.keep_drawn;
   st = State{};
   st.version = version + 1;
+  st.keep_drawn = keep_drawn;
   std::memset(screen, 0, sizeof screen);
   touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
@@ -209,7 +221,9 @@ void GETFILLSETTINGS(FILLSETTINGSTYPE& fs) {
 }
 
 void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  rf::raster::line(st.org_x + x1, st.org_y + y1, st.org_x + x2, st.org_y + y2, st.color);
+  const int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
+  touched_clipped(ax, ay, bx, by);
+  rf::raster::line(ax, ay, bx, by, st.color);
   bump();
 }
 
@@ -219,7 +233,7 @@ void CIRCLE(int16_t x, int16_t y, uint16_t r) {
   const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
   const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
-  if (inside) touched(cx - rr, cy - rr, cx + rr, cy + rr);
+  touched_clipped(cx - rr, cy - rr, cx + rr, cy + rr);
   auto put = [&](int px, int py) {
     if (inside) screen[py * rf::SCREEN_W + px] = c;
     else plot(px, py, c);
@@ -242,7 +256,9 @@ void CIRCLE(int16_t x, int16_t y, uint16_t r) {
 }
 
 void PUTPIXEL(int16_t x, int16_t y, uint16_t c) {
-  plot(st.org_x + x, st.org_y + y, uint8_t(c & 15));
+  const int px = st.org_x + x, py = st.org_y + y;
+  touched_clipped(px, py, px, py);
+  plot(px, py, uint8_t(c & 15));
   bump();
 }
 
@@ -265,6 +281,7 @@ void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool 
   if (ax > bx) std::swap(ax, bx);
   if (ay > by) std::swap(ay, by);
   fill_rect(ax, ay, bx, by);
+  touched_clipped(ax, ay - int(depth), bx + int(depth), by);  // the outline and the faces
   const uint8_t c = st.color;
   rf::raster::line(ax, ay, bx, ay, c);
   rf::raster::line(ax, by, bx, by, c);

@@ -22,7 +22,8 @@ struct State {
   int16_t result = 0;
   bool fail_next_init = false;
   uint64_t version = 0;
-  rf::ScreenBox drawn{};  // what the writers below have touched since it was last taken
+  rf::ScreenBox drawn{};  // what the operations have touched since it was last taken
+  bool keep_drawn = false;  // a backend takes the box
 };
 
 // The one raster state and the screen (defined in raster.cpp).
@@ -31,12 +32,22 @@ extern uint8_t screen[640 * 480];
 
 inline void bump() { ++st.version; }
 
-// Every write to the screen passes through here with the rectangle it writes (screen
-// coordinates, inclusive, clipped), so that a backend can show just what was drawn.
+// Every drawing operation passes the rectangle it may write through here once (screen
+// coordinates, inclusive, clipped), so that a backend can show just what was drawn; the
+// pixel and span writers below leave it to them, as a shape's rows would each widen the box
+// again.
 inline void touched(int x1, int y1, int x2, int y2) {
+  if (!st.keep_drawn) return;
   rf::ScreenBox& d = st.drawn;
   d.x1 = std::min(d.x1, x1), d.y1 = std::min(d.y1, y1);
   d.x2 = std::max(d.x2, x2), d.y2 = std::max(d.y2, y2);
+}
+// The part of the rectangle (screen coordinates, either corners) inside the clip, if any.
+inline void touched_clipped(int x1, int y1, int x2, int y2) {
+  if (!st.keep_drawn) return;
+  const int left = std::max(std::min(x1, x2), st.cx1), right = std::min(std::max(x1, x2), st.cx2);
+  const int top = std::max(std::min(y1, y2), st.cy1), bottom = std::min(std::max(y1, y2), st.cy2);
+  if (left <= right && top <= bottom) touched(left, top, right, bottom);
 }
 
 inline bool in_clip(int x, int y) {
@@ -44,10 +55,7 @@ inline bool in_clip(int x, int y) {
 }
 // A pixel at screen coordinates, clipped.
 inline void plot(int x, int y, uint8_t c) {
-  if (in_clip(x, y)) {
-    screen[y * 640 + x] = c;
-    touched(x, y, x, y);
-  }
+  if (in_clip(x, y)) screen[y * 640 + x] = c;
 }
 
 // Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
@@ -94,7 +102,6 @@ inline uint64_t solid_fill() {
 // into the next row): where a byte lane of mask is 0xFF the pixel becomes that lane of
 // pixels, elsewhere it stays.
 inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
-  touched(x, y, std::min(x + 7, 639), y);
   uint8_t* p = screen + y * 640 + x;
   uint64_t old;
   std::memcpy(&old, p, 8);
@@ -106,7 +113,6 @@ inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
 // byte of v that colour: overlapping stores of the same pixels instead of a loop where the
 // run is short.
 inline void put_run(int y, int x1, int x2, uint64_t v) {
-  touched(x1, y, x2, y);
   uint8_t* const p = screen + y * 640 + x1;
   const int n = x2 - x1 + 1;
   if (n >= 16) {
@@ -130,7 +136,6 @@ inline void put_run(int y, int x1, int x2, uint64_t v) {
 // in stores of eight or sixteen pixels, the last one overlapping the one before it with the
 // same pixels. Every span the raster fills passes here.
 inline void put_span(int y, int x1, int x2, uint64_t tile) {
-  touched(x1, y, x2, y);
   uint8_t* const row = screen + y * 640;
   const int n = x2 - x1 + 1;
   const uint64_t head = std::rotr(tile, 8 * (x1 & 7));
