@@ -50,7 +50,7 @@ int seat_game() {
   close.code = rf::game_main();
   if (seat.role == rf::net::SeatArgs::join)
     std::fprintf(stderr, "ridgefire: this seat's tape: %s; ridgefire --resume %s plays it on alone\n",
-                 rf::net::default_joiner_tape().c_str(), rf::net::default_joiner_tape().c_str());
+                 rf::joined_tape().c_str(), rf::joined_tape().c_str());
   return close.code;
 }
 }  // namespace
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   // A joiner resumes the tape so far, and plays on from its end with the others.
   if (seat.role == rf::net::SeatArgs::join) {
     tapes.how = rf::WindowTapes::resume;
-    tapes.tape = rf::net::default_joiner_tape();
+    tapes.tape = rf::joined_tape();
   }
   if (const int code = rf::net::open_seat(seat, tapes.tape); code >= 0) return code;
   return rf::run_window(seat_game, tapes);

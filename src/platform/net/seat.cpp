@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string_view>
@@ -144,19 +143,6 @@ void close_seat(int code) {
   if (joiner) joiner->close(code == 0 ? "the player left" : "its game stopped");
   host.reset();
   joiner.reset();
-}
-
-std::string default_joiner_tape() {
-  namespace fs = std::filesystem;
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  fs::path dir;
-  if (state && state[0] == '/') dir = fs::path(state) / "ridgefire";
-  else if (home && *home) dir = fs::path(home) / ".local" / "state" / "ridgefire";
-  std::error_code ec;
-  if (dir.empty() || (fs::create_directories(dir, ec), ec))
-    dir = fs::temp_directory_path(ec);
-  return (dir / "joined.rftape").string();
 }
 
 }  // namespace rf::net

@@ -42,7 +42,4 @@ int start_seat();
 // The run is over, with its exit code: the others are told, and heard out briefly.
 void close_seat(int code);
 
-// The joiner's tape when no other is named: joined.rftape in the game's state folder.
-std::string default_joiner_tape();
-
 }  // namespace rf::net

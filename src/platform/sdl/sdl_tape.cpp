@@ -22,13 +22,18 @@ namespace {
 constexpr size_t KEEP_FINISHED = 20;
 const char* const CURRENT = "current.rftape";
 
-// The folder of the tapes, made if need be; empty (after one warning) when there is none.
-fs::path tape_folder() {
+// $XDG_STATE_HOME/ridgefire, else ~/.local/state/ridgefire; empty when neither is set.
+fs::path state_path() {
   const char* state = std::getenv("XDG_STATE_HOME");
   const char* home = std::getenv("HOME");
-  fs::path dir;
-  if (state && state[0] == '/') dir = fs::path(state) / "ridgefire";
-  else if (home && *home) dir = fs::path(home) / ".local" / "state" / "ridgefire";
+  if (state && state[0] == '/') return fs::path(state) / "ridgefire";
+  if (home && *home) return fs::path(home) / ".local" / "state" / "ridgefire";
+  return {};
+}
+
+// The folder of the tapes, made if need be; empty (after one warning) when there is none.
+fs::path tape_folder() {
+  fs::path dir = state_path();
   std::error_code ec;
   if (dir.empty() || (fs::create_directories(dir, ec), ec)) {
     std::fprintf(stderr, "TAPE: no folder for the tapes (%s); the game goes on without them\n",
@@ -164,6 +169,13 @@ bool window_tape_options(int argc, const char* const* argv, const char* usage, W
   if (out.how == WindowTapes::replay && !out.also.empty())
     return refuse("--replay shows a tape; it records none");
   return true;
+}
+
+std::string joined_tape() {
+  fs::path dir = state_path();
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec)) dir = fs::temp_directory_path(ec);
+  return (dir / "joined.rftape").string();
 }
 
 int run_window(int (*program)(), const WindowTapes& tapes) {

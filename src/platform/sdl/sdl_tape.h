@@ -19,4 +19,8 @@ bool window_tape_options(int argc, const char* const* argv, const char* usage, W
 // played or parts from the game).
 int run_window(int (*program)(), const WindowTapes& tapes);
 
+// The tape a window that joined another's match keeps: joined.rftape in the state folder (the
+// temporary folder when there is none), to resume alone.
+std::string joined_tape();
+
 }  // namespace rf
