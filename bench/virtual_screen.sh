@@ -7,6 +7,8 @@
 rf_install_packages xvfb xdotool imagemagick x11-utils $packages || exit 1
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+# The game records every match it plays; the measurements' tapes stay with their figures.
+export XDG_STATE_HOME=$out/state
 
 cmake -S . -B build -G Ninja >/dev/null || exit 1
 # shellcheck disable=SC2086

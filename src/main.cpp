@@ -1,16 +1,22 @@
 // main.cpp -- the ridgefire executable: the whole game, settings screen to closing line, in
 // its SDL window.
+#include <cstdio>
+#include <string>
+#include <vector>
 #include "command_line.h"
 #include "datadir.h"
 #include "dos.h"
 #include "match.h"
 #include "sdl_tape.h"
+#include "seat.h"
 
 namespace {
 const rf::ProgramOptions OPTIONS{
     "ridgefire",
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
     "       ridgefire --replay [TAPE]\n"
+    "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
+    "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire -h | --help | -V | --version\n"
     "Plays RIDGEFIRE, the turn-based tank artillery game for two to ten tanks, in a window.\n"
     "It reads data.dat, pix.dat and intro.dat from the current directory when data.dat is\n"
@@ -21,17 +27,61 @@ const rf::ProgramOptions OPTIONS{
     "  --resume [TAPE]  go on with a match whose window was closed (default: the last one,\n"
     "                   current.rftape), recording on to its tape\n"
     "  --record TAPE    write the match's tape to TAPE as well\n"
+    "  --host [PORT]    host a network match on PORT (default 29560); the join command,\n"
+    "                   with a fresh join code, is printed and shown in the title\n"
+    "  --join HOST[:PORT] --code CODE\n"
+    "                   join the network match hosted there\n"
+    "  --tank N         play tank N of the joined match from here (once for each tank);\n"
+    "                   without it this seat watches\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
-    {"--record"}, {"--replay", "--resume"}, true};
+    {"--record", "--join", "--code", "--tank"}, {"--replay", "--resume", "--host"}, true};
+
+rf::net::SeatArgs seat;
+
+// A network seat's game: the seat takes part once the window's tape has started, and the
+// others hear when it is over.
+int seat_game() {
+  struct Close {
+    int code = 1;
+    ~Close() { rf::net::close_seat(code); }
+  } close;
+  if (const int code = rf::net::start_seat(); code >= 0) return close.code = code;
+  close.code = rf::game_main();
+  if (seat.role == rf::net::SeatArgs::join)
+    std::fprintf(stderr, "ridgefire: this seat's tape: %s; ridgefire --resume %s plays it on alone\n",
+                 rf::net::default_joiner_tape().c_str(), rf::net::default_joiner_tape().c_str());
+  return close.code;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const int code = rf::check_command_line(argc, argv, OPTIONS); code >= 0) return code;
+  // The seat's options first; the tapes' are the rest.
+  std::vector<const char*> rest{argv[0]};
+  std::string why;
+  for (int i = 1; i < argc && why.empty(); ++i)
+    if (!rf::net::take_seat_option(argc, argv, i, seat, why, true)) rest.push_back(argv[i]);
   rf::WindowTapes tapes;
-  if (!rf::window_tape_options(argc, argv, OPTIONS.usage, tapes)) return 2;
+  if (why.empty() &&
+      !rf::window_tape_options(static_cast<int>(rest.size()), rest.data(), OPTIONS.usage, tapes))
+    return 2;
+  if (why.empty()) rf::net::seat_options_agree(seat, why);
+  if (why.empty() && seat.role != rf::net::SeatArgs::none && tapes.how != rf::WindowTapes::new_match)
+    why = "--host and --join begin a match of their own: --replay and --resume go without them";
+  if (!why.empty()) {
+    std::fprintf(stderr, "ridgefire: %s\n%s", why.c_str(), OPTIONS.usage);
+    return 2;
+  }
   // Started from a desktop menu the current directory is anywhere: the data files are
   // then looked for where the game was built or installed.
   rf::set_data_dir(rf::find_data_dir());
-  return rf::run_window(rf::game_main, tapes);
+  if (seat.role == rf::net::SeatArgs::none) return rf::run_window(rf::game_main, tapes);
+  // A joiner resumes the tape so far, and plays on from its end with the others.
+  if (seat.role == rf::net::SeatArgs::join) {
+    tapes.how = rf::WindowTapes::resume;
+    tapes.tape = rf::net::default_joiner_tape();
+  }
+  if (const int code = rf::net::open_seat(seat, tapes.tape); code >= 0) return code;
+  return rf::run_window(seat_game, tapes);
 }

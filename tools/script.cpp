@@ -1,14 +1,55 @@
 // script.cpp -- ridgefire-script: the whole game on the headless backend, driven by a script
 // of keystrokes and pointer actions, with screenshots and the game state as JSON on request.
+#include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "datadir.h"
 #include "globals.h"
 #include "match.h"
 #include "script.h"
+#include "script_tape.h"
+#include "seat.h"
 
 namespace {
+
+// A seat's tape where the command line names none: a file of the run's own, removed after.
+std::string own_tape;
+
+int open_seat(const std::vector<std::string>& options, rf::RunFiles& files) {
+  rf::net::set_program_name("ridgefire-script");
+  std::vector<const char*> argv{"ridgefire-script"};
+  for (const std::string& o : options) argv.push_back(o.c_str());
+  rf::net::SeatArgs seat;
+  std::string why;
+  for (int i = 1; i < static_cast<int>(argv.size()) && why.empty(); ++i)
+    rf::net::take_seat_option(static_cast<int>(argv.size()), argv.data(), i, seat, why, false);
+  if (why.empty() && seat.role == rf::net::SeatArgs::host && seat.code.empty())
+    why = "--host needs the --code its joiners give";
+  if (!why.empty() || !rf::net::seat_options_agree(seat, why)) {
+    std::fprintf(stderr, "ridgefire-script: %s\n", why.c_str());
+    return 2;
+  }
+  std::string& tape = seat.role == rf::net::SeatArgs::join ? files.resume : files.record;
+  if (!tape.empty() && seat.role == rf::net::SeatArgs::join) {
+    std::fprintf(stderr, "ridgefire-script: a joiner resumes the host's tape; --resume goes alone\n");
+    return 2;
+  }
+  // A joiner's tape is the one it records, when it records one.
+  if (seat.role == rf::net::SeatArgs::join) tape.swap(files.record);
+  if (tape.empty()) {
+    own_tape = (std::filesystem::temp_directory_path() /
+                ("ridgefire-seat-" + std::to_string(::getpid()) + ".rftape")).string();
+    tape = own_tape;
+  }
+  return rf::net::open_seat(seat, files.resume);
+}
+
+void close_seat(int code) {
+  rf::net::close_seat(code);
+  if (!own_tape.empty()) std::filesystem::remove(own_tape);
+}
 
 void put_string(std::string& out, const std::string& s) {
   out += '"';
@@ -130,5 +171,6 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--dir") dir_given = true;
   const std::string dir = dir_given ? "" : rf::find_data_dir();
   if (!dir.empty()) args.insert(args.begin() + 1, {"--dir", dir.c_str()});
-  return rf::run_script(static_cast<int>(args.size()), args.data(), {rf::game_main, write_state});
+  return rf::run_script(static_cast<int>(args.size()), args.data(),
+                        {rf::game_main, write_state, {open_seat, rf::net::start_seat, close_seat}});
 }

@@ -1,10 +1,12 @@
 // main.cpp -- the game in the browser page: its data files fetched from beside the page, then
-// the whole game, settings screen to closing line, on the page's canvas.
+// the whole game, settings screen to closing line, on the page's canvas, with its tapes.
 #include <sys/stat.h>
 #include <string>
 #include "dos.h"
 #include "match.h"
+#include "reset.h"
 #include "web_backend.h"
+#include "web_tape.h"
 
 int main() {
   const std::string dir = "/data";
@@ -12,5 +14,5 @@ int main() {
   // A file that cannot be fetched is left to the game's own message, as a missing one is.
   for (const char* name : {"data.dat", "pix.dat", "intro.dat"}) rf::fetch_file(name, dir + "/" + name);
   rf::set_data_dir(dir);
-  return rf::run_with_web(rf::game_main);
+  return rf::run_web_game(rf::game_main, rf::reset_all);
 }

@@ -97,12 +97,17 @@ void MAIN_GAME() {
         if (MODE == 2) SHOW_COMPASS();
       }
       SHOW_PLAYER();
-      if (PLAYER[WHO].NATURE == 0)
+      // A human tank's turn, its move included, is played by its own player, wherever that
+      // player sits.
+      const bool human = PLAYER[WHO].NATURE == 0;
+      if (human) rf::input_for_tank(WHO);
+      if (human)
         USER();
       else
         COMPUTER();
       if (PLAYER[WHO].OPTSEL == W + 3) SET_AUTO_PILOT();
       if (CANMOVE && PLAYER[WHO].OPTSEL == W + 1) MOVE();
+      if (human) rf::input_for_host();
       SHOW_WHO();
       if (!ALL_FIRE_AT_ONCE) FIRE();
 

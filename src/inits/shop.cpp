@@ -9,6 +9,7 @@
 #include "graph.h"
 #include "images.h"
 #include "mouse.h"
+#include "session.h"
 #include "weapons.h"
 
 namespace {
@@ -324,8 +325,11 @@ void BUY() {
   for (WHO = 1; WHO <= NUMPLAYERS; ++WHO) {
     if (PLAYER[WHO].NATURE != 0)
       shop_computer();
-    else if (PLAYER[WHO].CASH > 0)
+    else if (PLAYER[WHO].CASH > 0) {
+      rf::input_for_tank(WHO);  // each human shops for itself, wherever its player sits
       shop_human();
+      rf::input_for_host();
+    }
   }
   WHO = NUMPLAYERS;
   if (HUMAN) SETTEXTSTYLE(0, 0, 2);

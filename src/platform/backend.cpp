@@ -27,42 +27,46 @@ void retrace() { outside::retrace(); }
 namespace outside {
 namespace {
 // A tape records each call here, or answers it (a resumed tape without calling the backend).
-bool to_backend(bool input_poll = false) { return !tape::active() || tape::calls_backend(input_poll); }
+bool to_backend(tape::Unit::Kind kind = tape::Unit::plain, bool input_poll = false) {
+  return !tape::active() || tape::calls_backend(kind, input_poll);
+}
 void delivered() {
   if (tape::active()) tape::delivered();
   input::deliver_quit();
 }
+// A run following another machine keeps the pace of its own delays and frames.
+bool paces() { return tape::mode() == tape::Mode::follow && backend().paced(); }
 }  // namespace
 
 void poll() {
-  if (to_backend(true)) backend().poll();
+  if (to_backend(tape::Unit::plain, true)) backend().poll();
   delivered();
 }
 
 void wait_input() {
-  if (to_backend(true)) backend().wait_input();
+  if (to_backend(tape::Unit::plain, true)) backend().wait_input();
   delivered();
 }
 
 void delay(uint32_t ms) {
-  if (to_backend()) backend().delay(ms);
+  if (to_backend() || paces()) backend().delay(ms);
   delivered();
 }
 
 void retrace() {
-  if (to_backend()) backend().retrace();
+  if (to_backend() || paces()) backend().retrace();
   delivered();
 }
 
 uint64_t ticks_ms() {
-  uint64_t t = to_backend() ? backend().ticks_ms() : 0;
+  uint64_t t = to_backend(tape::Unit::ticks) ? backend().ticks_ms() : 0;
   if (tape::active()) t = tape::ticks(t);
   input::deliver_quit();
   return t;
 }
 
 void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
-  if (to_backend()) backend().time_of_day(h, m, s, hs);
+  if (to_backend(tape::Unit::tod)) backend().time_of_day(h, m, s, hs);
   if (tape::active()) tape::time_of_day(h, m, s, hs);
   input::deliver_quit();
 }

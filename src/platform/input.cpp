@@ -57,6 +57,11 @@ void apply(const tape::Event& e) {
   }
 }
 
+void release_buttons() {
+  mouse_button(1, false);
+  mouse_button(2, false);
+}
+
 void deliver_quit() {
   if (!quit_pending) return;
   quit_pending = false;

@@ -1,7 +1,8 @@
 // session.h -- what the game may know of the machine under it: the quit request that a
-// closed window sends, the one present between drawing something and removing it, and the
-// tape's marks.
+// closed window sends, the one present between drawing something and removing it, the
+// tape's marks, and whose input counts in a network match.
 #pragma once
+#include <cstdint>
 
 namespace rf {
 
@@ -17,6 +18,12 @@ void retrace();
 // keeps it, a tape being played must hold the same (or it stops there, naming game and turn).
 // Nothing without a tape.
 void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn);
+
+// In a network match each human tank may be played from a machine of its own: from the
+// start of that tank's turn (or its shopping) the input is its player's, questions inside
+// included, and afterwards the host's again. Nothing without a network match.
+void input_for_tank(uint8_t n);
+void input_for_host();
 
 // A fatal error is stopping the program: the tape so far is written out and its path printed
 // with the error, so that the fault can be replayed.

@@ -1,11 +1,13 @@
 // tape.cpp -- the tape's modes at the delivery points: recording what the sink stored and the
-// clocks' answers, or feeding a tape back (watched, checked, resumed), and going live after it.
+// clocks' answers, or feeding a tape back (watched, checked, resumed) or a live stream
+// (followed), and going live after it.
 #include "tape.h"
 #include <cstdio>
 #include "backend.h"
 #include "command_line.h"
 #include "input.h"
 #include "session.h"
+#include "stream.h"
 #include "tape_files.h"
 
 namespace rf::tape {
@@ -31,12 +33,17 @@ struct Tape {
   bool marked = false;
   uint16_t game = 0, turn = 0;  // of the last mark the game and the tape agreed on
   std::vector<std::string> also;  // resume: more files for the tape once it goes live
+  std::vector<Sink> also_sinks;
   std::function<void(uint64_t)> on_live;
   uint16_t tone = 0;
   // The clocks once the tape has run out: the backend's values moved on to the tape's last.
   bool ticks_set = true, tod_set = true;
   uint64_t ticks_off = 0, stamp_off = 0;
   uint32_t tod_off = 0;
+  uint64_t last_ticks = 0;  // the last clock values the game was given
+  uint32_t last_tod = 0;
+  bool follows = false;     // a resumed tape goes live following its stream
+  Unit fed;                 // the unit fed last: a stream's is gone once it is taken
 };
 Tape t;
 Recorder recorder;  // the files of a tape being written
@@ -47,6 +54,9 @@ uint64_t stamp_now() { return backend().stamp_ms() + t.stamp_off; }
   const std::string where = at_mark || t.marked
                                 ? "at game " + std::to_string(game) + ", turn " + std::to_string(turn)
                                 : "before the first turn";
+  if (t.mode == Mode::follow)
+    throw TapeError("NETWORK: the game here parts from the host's " + where +
+                    "; it stops rather than play on wrongly (its tape: " + t.path + ")");
   if (t.other_version)
     throw TapeError("TAPE: " + t.path + ": this tape was recorded by another version of the game (" +
                     t.header.version + "): it parts " + where);
@@ -59,7 +69,7 @@ void unset_clocks() { t.ticks_set = t.tod_set = false; }
 
 uint64_t live_ticks(uint64_t v) {
   if (!t.ticks_set) {
-    t.ticks_off = t.reader.clocks().ticks - v;
+    t.ticks_off = t.last_ticks - v;
     t.ticks_set = true;
   }
   return v + t.ticks_off;
@@ -67,7 +77,7 @@ uint64_t live_ticks(uint64_t v) {
 
 uint32_t live_tod(uint32_t v) {
   if (!t.tod_set) {
-    t.tod_off = (t.reader.clocks().tod + DAY - v) % DAY;
+    t.tod_off = (t.last_tod + DAY - v) % DAY;
     t.tod_set = true;
   }
   return (v + t.tod_off) % DAY;
@@ -90,6 +100,7 @@ void record_unit(Unit::Kind kind, uint64_t value = 0) {
   }
   t.heard.clear();
   recorder.add(u, stamp_now);
+  if (Stream* s = stream()) s->recorded(u);
 }
 
 // A resumed tape has run out here (or reached its quit request): the run goes live, and the
@@ -107,15 +118,32 @@ void go_live(const Unit* cut) {
   if (t.on_live) t.on_live(clocks.stamp);
   t.stamp_off = clocks.stamp - backend().stamp_ms();
   unset_clocks();
-  t.mode = Mode::record;
+  t.mode = t.follows && stream() ? Mode::follow : Mode::record;
   recorder.open_cut(t.path, prefix.size());
   for (const std::string& p : t.also) recorder.open(p, prefix);
+  for (Sink& s : t.also_sinks) recorder.open(std::move(s), prefix);
   recorder.begin(clocks, stamp_now());
   if (t.tone) backend().sound(t.tone);
   for (const Event& e : before) {
     input::apply(e);
     t.heard.push_back(e);
   }
+  if (t.mode == Mode::record) input::release_buttons();
+}
+
+// Where the units played come from: the tape, or the stream while the run follows it.
+const Unit* peek_source(Unit::Kind kind) {
+  return t.mode == Mode::follow ? stream()->next(kind) : t.reader.peek();
+}
+
+// A followed unit goes on this run's own tape too, stamped by this machine's clock.
+void take_source(const Unit& u) {
+  if (t.mode != Mode::follow) return t.reader.take();
+  Unit own = u;
+  if (!own.events.empty()) own.stamp = stamp_now();
+  recorder.add(own, stamp_now);
+  if (own.kind == Unit::mark) recorder.flush(stamp_now());
+  stream()->taken();
 }
 
 // The next unit must be of this kind: it is taken and its events stored. Nothing comes when
@@ -127,14 +155,15 @@ const Unit* feed(Unit::Kind kind) {
     --t.empties;
     return nullptr;
   }
-  const Unit* u = t.reader.peek();
+  const Unit* u = peek_source(kind);
   if (!u) {
+    if (t.mode == Mode::record) return nullptr;  // the stream let the run's own input count
     end_of_tape();
     return nullptr;
   }
   if (u->kind == Unit::empty && kind == Unit::plain) {
     t.empties = u->count - 1;
-    t.reader.take();
+    take_source(*u);
     return nullptr;
   }
   if (u->kind != kind) part();
@@ -142,8 +171,9 @@ const Unit* feed(Unit::Kind kind) {
     if (e.kind == Event::quit) t.quit_fed = true;
     input::apply(e);
   }
-  t.reader.take();
-  return u;
+  t.fed = *u;
+  take_source(t.fed);
+  return &t.fed;
 }
 
 // Watching: before a unit that brought input, wait for its moment on the tape's clock; the
@@ -170,6 +200,7 @@ void record_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   u.turn = turn;
   recorder.add(u, stamp_now);
   recorder.flush(stamp_now());
+  if (Stream* s = stream()) s->recorded(u);
 }
 
 void reset_state() {
@@ -204,15 +235,35 @@ bool record_also(const std::string& path) {
   return t.mode == Mode::record && recorder.open(path, header_bytes(t.header));
 }
 
-void replay(const std::string& path, Mode how) {
-  reset_state();
+bool record_also(Sink sink) {
+  if (t.mode == Mode::resume) {
+    t.also_sinks.push_back(std::move(sink));
+    return true;
+  }
+  if (t.mode != Mode::record) return false;
+  recorder.open(std::move(sink), header_bytes(t.header));
+  return true;
+}
+
+namespace {
+Reader playable(const std::string& path) {
   std::string bytes, why;
   if (!read_tape(path, bytes, why)) throw TapeError("TAPE: " + path + ": " + why);
-  if (!t.reader.open(std::move(bytes))) throw TapeError("TAPE: " + path + ": " + t.reader.error());
-  t.header = t.reader.header();
-  if (t.header.data_hash != data_hash())
+  Reader reader;
+  if (!reader.open(std::move(bytes))) throw TapeError("TAPE: " + path + ": " + reader.error());
+  if (reader.header().data_hash != data_hash())
     throw TapeError("TAPE: " + path + ": it was recorded over other data files than these "
                     "(data.dat, pix.dat, intro.dat)");
+  return reader;
+}
+}  // namespace
+
+void check_playable(const std::string& path) { playable(path); }
+
+void replay(const std::string& path, Mode how) {
+  reset_state();
+  t.reader = playable(path);
+  t.header = t.reader.header();
   t.other_version = t.header.version != version();
   t.mode = how;
   t.path = path;
@@ -229,10 +280,18 @@ const std::string& path() { return t.path; }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 
-bool calls_backend(bool input_poll) {
+bool calls_backend(Unit::Kind kind, bool input_poll) {
   if (t.mode == Mode::watch && !t.ended) {
     pace();
     return !(input_poll && t.empties);
+  }
+  if (t.mode == Mode::follow) {
+    if (t.ended || t.empties) return t.ended;
+    if (stream()->next(kind)) return false;
+    // Nothing to follow: the run's own input counts now, or the stream has ended, and then
+    // the run ends through the exit sequence.
+    if (t.mode == Mode::follow && !t.ended) end_of_tape();
+    return true;
   }
   if (t.mode != Mode::resume) return true;
   if (t.empties) return false;
@@ -251,10 +310,10 @@ uint64_t ticks(uint64_t backend_ms) {
   if (t.mode == Mode::record) {
     const uint64_t v = live_ticks(backend_ms);
     record_unit(Unit::ticks, v);
-    return v;
+    return t.last_ticks = v;
   }
-  if (const Unit* u = feed(Unit::ticks)) return u->value;
-  return live_ticks(backend_ms);
+  if (const Unit* u = feed(Unit::ticks)) return t.last_ticks = u->value;
+  return t.last_ticks = live_ticks(backend_ms);
 }
 
 void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
@@ -269,6 +328,7 @@ void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   } else {
     v = live_tod(static_cast<uint32_t>(((h * 60u + m) * 60u + s) * 100u + hs) % DAY);
   }
+  t.last_tod = v;
   hs = static_cast<uint16_t>(v % 100);
   s = static_cast<uint16_t>(v / 100 % 60);
   m = static_cast<uint16_t>(v / 6000 % 60);
@@ -295,6 +355,29 @@ void heard(const Event& e) {
     t.heard.push_back(e);
 }
 
+void follow(bool yes) {
+  t.follows = yes;
+  if (t.mode == Mode::resume) {
+    if (yes || catching_up()) return;
+    go_live(t.reader.peek());
+  }
+  if (t.mode == Mode::record && yes) {
+    t.mode = Mode::follow;
+  } else if (t.mode == Mode::follow && !yes && !t.ended) {
+    t.mode = Mode::record;
+    unset_clocks();
+  }
+}
+
+bool catching_up() {
+  if (t.mode != Mode::resume) return false;
+  if (t.empties) return true;
+  const Unit* u = t.reader.peek();
+  return u && !u->has_quit();
+}
+
+bool ended() { return t.ended; }
+
 bool silences(uint16_t hz) {
   if (t.mode != Mode::resume) return false;
   t.tone = hz;
@@ -312,7 +395,8 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   if (t.mode == Mode::record) return record_mark(checksum, game, turn);
   if (t.ended) return;
   if (t.empties) part(game, turn, true);
-  const Unit* u = t.reader.peek();
+  const Unit* u = peek_source(Unit::mark);
+  if (t.mode == Mode::record) return record_mark(checksum, game, turn);
   if (t.mode == Mode::resume && (!u || u->has_quit())) {
     go_live(u);
     return record_mark(checksum, game, turn);
@@ -320,7 +404,7 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   if (!u) return end_of_tape();
   if (u->kind != Unit::mark || u->checksum != checksum || u->game != game || u->turn != turn)
     part(game, turn, true);
-  t.reader.take();
+  take_source(*u);
   t.marked = true;
   t.game = game;
   t.turn = turn;

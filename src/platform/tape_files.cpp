@@ -31,6 +31,11 @@ bool Recorder::open(const std::string& path, const std::string& first) {
   return true;
 }
 
+void Recorder::open(Sink sink, const std::string& first) {
+  sink(first, true);
+  sinks_.push_back(std::move(sink));
+}
+
 bool Recorder::open_cut(const std::string& path, size_t keep) {
   std::FILE* f = std::fopen(path.c_str(), "r+b");
   if (!f || ::ftruncate(::fileno(f), static_cast<off_t>(keep)) != 0 || std::fseek(f, 0, SEEK_END) != 0) {
@@ -45,9 +50,11 @@ bool Recorder::open_cut(const std::string& path, size_t keep) {
 }
 
 void Recorder::put(const std::string& bytes) {
+  if (bytes.empty()) return;
   for (size_t i = files_.size(); i-- > 0;)
     if (std::fwrite(bytes.data(), 1, bytes.size(), files_[i]) != bytes.size() || std::fflush(files_[i]) != 0)
       drop(i, std::strerror(errno));
+  for (const Sink& s : sinks_) s(bytes, false);
 }
 
 void Recorder::drop(size_t i, const char* why) {
@@ -81,6 +88,7 @@ void Recorder::close() {
   for (std::FILE* f : files_) std::fclose(f);
   files_.clear();
   paths_.clear();
+  sinks_.clear();
   begun_ = false;
 }
 

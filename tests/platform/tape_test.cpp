@@ -281,6 +281,7 @@ TEST(TapeFormat, RandomBytesAfterAGoodHeaderNeverReadPastTheirEnd) {
 
 // ---- the tape's modes at the services
 
+#include <cstdio>
 #include <unistd.h>
 #include <filesystem>
 #include "dos.h"
@@ -381,6 +382,94 @@ TEST_F(TapeModes, AResumedTapePlaysWithoutTheBackendThenGoesOnLive) {
   EXPECT_EQ(hb.speaker_log()[0].hz, 440);
   DELAY(1000);
   EXPECT_NEAR(now_of_day(), last_day + 100, 1);  // a second on
+}
+
+// What the browser keeps: a sink that is given the tape's bytes as the file is, at the same
+// moments, and anew (cut where it went live) when a resumed tape goes on.
+struct Kept {
+  std::string bytes;
+  int anew = 0;
+  tape::Sink sink() {
+    return [this](const std::string& b, bool fresh) {
+      if (fresh) bytes.clear(), ++anew;
+      bytes += b;
+    };
+  }
+};
+
+std::string file_bytes(const std::string& path) {
+  std::string bytes, why;
+  EXPECT_TRUE(tape::read_tape(path, bytes, why)) << why;
+  return bytes;
+}
+
+TEST_F(TapeModes, ASinkIsWrittenAsTheFileIsAndGoesOnFromWhereAResumedTapeWentLive) {
+  hb.key(KeyWord{'a', 30});
+  hb.wait(2000);
+  hb.key(KeyWord{'b', 48});
+  Kept kept;
+  ASSERT_TRUE(tape::record(path));
+  ASSERT_TRUE(tape::record_also(kept.sink()));
+  EXPECT_EQ(kept.bytes, file_bytes(path));  // the header
+  READKEY();
+  tape_mark(5, 1, 1);  // a turn writes out what came before it
+  EXPECT_GT(kept.bytes.size(), tape::header_bytes(tape::header()).size());
+  EXPECT_EQ(kept.bytes, file_bytes(path));
+  READKEY();
+  tape::stop();
+  const std::string whole = file_bytes(path);
+  EXPECT_EQ(kept.bytes, whole);
+  EXPECT_EQ(kept.anew, 1);
+
+  // Resumed with a sink, the tape plays to its end; there the sink starts again with the tape
+  // as it was cut and gets the rest as the file does.
+  new_run(hb);
+  tape::replay(path, tape::Mode::resume);
+  Kept resumed;
+  ASSERT_TRUE(tape::record_also(resumed.sink()));
+  EXPECT_EQ(resumed.anew, 0);
+  READKEY();
+  tape_mark(5, 1, 1);
+  READKEY();
+  hb.key(KeyWord{'c', 46});
+  EXPECT_EQ(READKEY(), 'c');  // live
+  EXPECT_EQ(resumed.anew, 1);
+  tape::stop();
+  EXPECT_EQ(resumed.bytes, file_bytes(path));
+  EXPECT_GT(resumed.bytes.size(), whole.size());
+}
+
+TEST_F(TapeModes, ATapeCheckedDuringARecordingLeavesTheRecordingAlone) {
+  const std::string other = path + ".other";
+  hb.key(KeyWord{'k', 37});
+  ASSERT_TRUE(tape::record(other));
+  READKEY();
+  tape::stop();
+  std::FILE* f = std::fopen((path + ".text").c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fputs("not a tape at all\n", f);
+  std::fclose(f);
+
+  hb.key(KeyWord{'m', 50});
+  ASSERT_TRUE(tape::record(path));
+  EXPECT_NO_THROW(tape::check_playable(other));
+  try {
+    tape::check_playable(path + ".text");
+    ADD_FAILURE() << "a text file passed";
+  } catch (const tape::TapeError& e) {
+    EXPECT_EQ(std::string(e.what()), "TAPE: " + path + ".text: it is not a tape");
+  }
+  EXPECT_EQ(tape::mode(), tape::Mode::record);
+  EXPECT_EQ(tape::path(), path);
+  EXPECT_EQ(READKEY(), 'm');
+  tape::stop();
+  std::filesystem::remove(other);
+  std::filesystem::remove(path + ".text");
+
+  // The recording holds its own key: it replays to it.
+  new_run(hb);
+  tape::replay(path, tape::Mode::check);
+  EXPECT_EQ(READKEY(), 'm');
 }
 
 TEST_F(TapeModes, AWatchedTapeKeepsItsPaceIgnoresTheBackendsKeysAndEndsWithAQuit) {

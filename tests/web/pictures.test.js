@@ -59,6 +59,7 @@ test('a match of two Aces in fast-forward reaches the score table', async () => 
 test('the first picture comes within 2 s of the load', async () => {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 640 });
+  await web.forget(page, server.base);
   await page.goto(`${server.base}/site/?seed=${SEED}`, { waitUntil: 'domcontentloaded' });
   // The first picture the game draws: the canvas is black until then.
   const at = await page.waitForFunction(() => {

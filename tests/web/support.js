@@ -52,15 +52,23 @@ async function launch() {
   return browser;
 }
 
-// A new page at url, with every script error and console error it shows collected in
-// page.problems.
-async function open(browser, url, viewport = { width: 800, height: 640 }) {
+// Nothing kept in the browser's storage for url's site: its page begins a new match.
+async function forget(page, url) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Storage.clearDataForOrigin', { origin: new URL(url).origin, storageTypes: 'local_storage' });
+  await cdp.detach();
+}
+
+// A new page at url, its site's storage cleared first (keep: left as it is), with every
+// script error and console error it shows collected in page.problems.
+async function open(browser, url, viewport = { width: 800, height: 640 }, { keep = false } = {}) {
   const page = await browser.newPage();
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
   page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
   await page.setViewport(viewport);
+  if (!keep) await forget(page, url);
   await page.goto(url, { waitUntil: 'load' });
   return page;
 }
@@ -197,7 +205,7 @@ async function waitForProbe(page, count, timeoutMs = 10000) {
 }
 
 module.exports = {
-  ROOT, WEB, NATIVE, serve, launch, open, canvasPixels, readPng, crop, headlessPictures, expectSteps,
+  ROOT, WEB, NATIVE, serve, launch, forget, open, canvasPixels, readPng, crop, headlessPictures, expectSteps,
   expectCanvas, differing,
   probeReports, waitForProbe,
 };

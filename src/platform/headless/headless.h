@@ -63,6 +63,8 @@ public:
   // The virtual clock in ms since the reset; reading it here does not move it.
   uint64_t now() const { return now_; }
   uint64_t stamp_ms() override { return now_; }
+  // A follower's delays take no virtual time: its clock and script wait for its own turns.
+  bool paced() override { return false; }
   // The clock jumps to ms (a resumed tape goes on where its run was).
   void set_clock(uint64_t ms) { now_ = ms; }
   // The time of day at virtual time 0 (default 12:00:00.00), in hundredths of a second.

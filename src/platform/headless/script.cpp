@@ -220,27 +220,42 @@ const ProgramOptions OPTIONS{
     "                        SCRIPT\n"
     "       ridgefire-script --replay TAPE [options] [SCRIPT]\n"
     "       ridgefire-script --resume TAPE [options] SCRIPT\n"
+    "       ridgefire-script --host PORT --code CODE [--wait-for N] [options] SCRIPT\n"
+    "       ridgefire-script --join HOST:PORT --code CODE [--tank N]... [options] SCRIPT\n"
     "       ridgefire-script -h | --help | -V | --version\n"
     "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
     "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
-    "  --seed N        seed the random numbers with N (0..4294967295) instead of the clock\n"
-    "  --dir DATADIR   read data.dat, pix.dat and intro.dat from DATADIR (default: where\n"
-    "                  the game looks for them)\n"
-    "  --out DIR       write the screenshot and state files of relative names into DIR\n"
-    "  --max-time S    end a run after S seconds of virtual time, with exit code 3\n"
-    "                  (default 86400)\n"
-    "  --record TAPE   record the run on a tape\n"
-    "  --replay TAPE   play the tape's input instead of a script's (the script may hold\n"
-    "                  only wait, screenshot and state); exit code 4 when the tape cannot\n"
-    "                  be played or parts from the game\n"
-    "  --resume TAPE   play the tape to its end, then the script from there on, recording\n"
-    "                  on to the same tape\n"
-    "  --final-state FILE       write the game's state as JSON when the run ends\n"
-    "  --final-screenshot FILE  save the screen as a PNG when the run ends\n"
-    "  -h, --help      show this help and exit\n"
-    "  -V, --version   show the version and exit\n",
+    "  --seed N                seed the random numbers with N (0..4294967295) instead of\n"
+    "                          the clock\n"
+    "  --dir DATADIR           read data.dat, pix.dat and intro.dat from DATADIR (default:\n"
+    "                          where the game looks for them)\n"
+    "  --out DIR               write the screenshot and state files of relative names into\n"
+    "                          DIR\n"
+    "  --max-time S            end a run after S seconds of virtual time, with exit code 3\n"
+    "                          (default 86400)\n"
+    "  --record TAPE           record the run on a tape\n"
+    "  --replay TAPE           play the tape's input instead of a script's (the script may\n"
+    "                          hold only wait, screenshot and state); exit code 4 when the\n"
+    "                          tape cannot be played or parts from the game\n"
+    "  --resume TAPE           play the tape to its end, then the script from there on,\n"
+    "                          recording on to the same tape\n"
+    "  --final-state FILE      write the game's state as JSON when the run ends\n"
+    "  --final-screenshot FILE save the screen as a PNG when the run ends\n"
+    "  --host PORT             host a network match on PORT (0: any free one), its join\n"
+    "                          code CODE; the script plays the host's seat\n"
+    "  --wait-for N            the host waits (60 s at most) for N seats before it starts\n"
+    "  --join HOST:PORT        join the network match there with its --code; the script\n"
+    "                          plays this seat's tanks, each --tank N, or none to watch;\n"
+    "                          exit code 6 when it cannot join\n"
+    "  -h, --help              show this help and exit\n"
+    "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",
-     "--final-state", "--final-screenshot"}, {}, true};
+     "--final-state", "--final-screenshot", "--host", "--join", "--code", "--tank", "--wait-for"},
+    {}, true};
+
+bool seat_option(std::string_view a) {
+  return a == "--host" || a == "--join" || a == "--code" || a == "--tank" || a == "--wait-for";
+}
 
 }  // namespace
 
@@ -324,6 +339,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   bool seeded = false;
   uint32_t seed = 0;
   RunFiles files;
+  std::vector<std::string> seat;
   double max_time = DEFAULT_MAX_TIME_S;
   for (int i = 1; i < argc; ++i) {
     std::string_view a = argv[i];
@@ -354,6 +370,9 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       }
     } else if (take_run_option(argc, argv, i, files)) {
       continue;
+    } else if (seat_option(a) && has_value) {
+      seat.push_back(argv[i]);
+      seat.push_back(argv[++i]);
     } else if (!script) {
       script = argv[i];
     } else {
@@ -376,7 +395,11 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::fprintf(stderr, "%s:%d: %s\n", script, parsed.error_line, parsed.error.c_str());
     return refuse();
   }
-  if (!run_options_agree(files, seeded, script, parsed.commands)) return refuse();
+  if (!seat.empty() && !program.seat.open) {
+    std::fprintf(stderr, "ridgefire-script: this program plays no network match\n");
+    return refuse();
+  }
+  if (seat.empty() && !run_options_agree(files, seeded, script, parsed.commands)) return refuse();
 
   if (out) {
     std::error_code ec;
@@ -396,11 +419,24 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   set_data_dir(dir ? dir : "");
   if (seeded) hb.set_seed(seed);
   files.out = out ? out : "";
-  if (const int bad = start_run(files, hb, parsed.commands, program.write_state); bad >= 0) {
+  // A network seat opens where the data files are known (the handshake compares them).
+  const auto stop = [&](int bad) {
+    if (!seat.empty()) program.seat.close(bad);
     set_backend(nullptr);
     std::fprintf(stderr, "virtual time: 0.000 s\n");
     return bad;
+  };
+  if (!seat.empty()) {
+    if (const int bad = program.seat.open(seat, files); bad >= 0) return stop(bad);
+    if (!run_options_agree(files, seeded, script, parsed.commands)) return stop(2);
   }
+  if (const int bad = start_run(files, hb, parsed.commands, program.write_state); bad >= 0)
+    return stop(bad);
+  if (!seat.empty())
+    if (const int bad = program.seat.start(); bad >= 0) {
+      tape::stop();
+      return stop(bad);
+    }
 
   int code = 0;
   std::fflush(stdout);
@@ -436,6 +472,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
   } else if (!left.empty()) {
     std::fprintf(stderr, "ridgefire-script: the program ended%s\n", left.c_str());
   }
+  if (!seat.empty()) program.seat.close(code);
   end_run(files, program.write_state);
   running = nullptr;
   print_virtual_time(hb);

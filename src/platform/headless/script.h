@@ -38,15 +38,29 @@ void queue_script(HeadlessBackend& hb, const std::vector<ScriptCommand>& command
                   const std::function<bool(const std::string&)>& write_state,
                   const std::string& out_dir = "");
 
+struct RunFiles;
+
+// Network play: the seat options as given (--host, --join, --code, --tank, --wait-for) go to a
+// seat opened before the tapes start (it may name them: a joiner resumes the tape so far),
+// started once they have, and closed with the run's exit code. open and start give an exit
+// code, or -1 to go on.
+struct ScriptSeat {
+  std::function<int(const std::vector<std::string>& options, RunFiles& files)> open;
+  std::function<int()> start;
+  std::function<void(int code)> close;
+};
+
 struct ScriptProgram {
   std::function<int()> main;                               // the program, start to exit
   std::function<bool(const std::string&)> write_state;     // the state command's JSON
+  ScriptSeat seat = {};                                    // unset: no network play
 };
 
 // The whole runner: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]
 // [tapes] SCRIPT (script_tape.h). Returns the exit code: the program's own, 0 after the idle
 // end, 2 for bad arguments or a script line it cannot parse (before the program starts), 3 at
-// the time limit, 4 for a tape that cannot be played or parts from the game.
+// the time limit, 4 for a tape that cannot be played or parts from the game, or the seat's
+// own.
 int run_script(int argc, const char* const* argv, const ScriptProgram& program);
 
 }  // namespace rf

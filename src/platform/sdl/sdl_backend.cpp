@@ -131,9 +131,17 @@ struct SdlBackend::Impl {
   bool fast = false;
   static constexpr uint32_t FAST_FACTOR = 8;
 
+  std::string news;  // of a network match
+
+  void show_title() {
+    std::string title = fast ? "RIDGEFIRE - fast-forward x8" : "RIDGEFIRE";
+    if (!news.empty()) title += " - " + news;
+    SDL_SetWindowTitle(window, title.c_str());
+  }
+
   void toggle_fast_forward() {
     fast = !fast;
-    SDL_SetWindowTitle(window, fast ? "RIDGEFIRE - fast-forward x8" : "RIDGEFIRE");
+    show_title();
     if (tracing()) std::fprintf(stderr, "[sdl] fast-forward %s\n", fast ? "on" : "off");
   }
 
@@ -544,6 +552,13 @@ void SdlBackend::retrace() {
   s.sleep_until(std::max(s.last_present_ns, s.last_retrace_ns) + FRAME_NS, false);
   if (s.last_present_ns < entered && s.dirty()) s.do_present();
   s.last_retrace_ns = s.now_ns();
+}
+
+void SdlBackend::stand_by() { impl_->service(false); }
+
+void SdlBackend::caption(const std::string& news) {
+  impl_->news = news;
+  impl_->show_title();
 }
 
 uint64_t SdlBackend::ticks_ms() {

@@ -34,6 +34,8 @@ public:
   uint32_t seed() override;
   void text_mode() override;
   uint64_t stamp_ms() override;
+  void stand_by() override;
+  void caption(const std::string& news) override;
 
   // Presents the screen now, every pixel of it (benchmarks, tests).
   void present();

@@ -2,6 +2,7 @@
 // window or the headless test harness. Only the platform layer and its backends see it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "session.h"
 
 namespace rf {
@@ -38,6 +39,15 @@ public:
   // Milliseconds on a monotonic clock that takes nothing in (not a delivery): the tape's
   // stamps and its flushes.
   virtual uint64_t stamp_ms() = 0;
+  // While the run follows another machine's answers (network play) and waits for them: one
+  // look at the window (its events taken in, the screen presented when due), no waiting.
+  virtual void stand_by() {}
+  // Whether time here is real: a follower then keeps the pace of its delays and frames with
+  // the backend's own delay and retrace (what they take in is not the game's input then).
+  virtual bool paced() { return true; }
+  // News of a network match for the window's title ("waiting for Tank 3's player"); empty
+  // for none.
+  virtual void caption(const std::string& news) { (void)news; }
 };
 
 // A backend that hands every call to another: watchers and spies override what they look at.
@@ -58,6 +68,9 @@ public:
   uint32_t seed() override { return inner_.seed(); }
   void text_mode() override { inner_.text_mode(); }
   uint64_t stamp_ms() override { return inner_.stamp_ms(); }
+  void stand_by() override { inner_.stand_by(); }
+  bool paced() override { return inner_.paced(); }
+  void caption(const std::string& news) override { inner_.caption(news); }
 
 protected:
   Backend& inner_;

@@ -18,6 +18,9 @@ void mouse_button(int button, bool down);
 // The player asked to quit (closed the window, Ctrl-C, the terminal hung up). The service
 // that is delivering throws QuitRequest when its backend call returns.
 void quit();
+// The input passes to someone else (a resumed tape going live, another machine's player):
+// the buttons held until now are let go, since their releases come where they no longer count.
+void release_buttons();
 // Throws the quit request once, if one is pending. The services call it after each call of
 // the backend that can take in input.
 void deliver_quit();

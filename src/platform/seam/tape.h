@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include "tape_files.h"
 #include "tape_format.h"
 
 namespace rf {
@@ -27,6 +28,7 @@ enum class Mode {
   watch,   // the tape plays in the window at its recorded pace; the backend's input is dropped
   check,   // the same, as fast as the backend goes (headless)
   resume,  // the tape plays without the backend, then the run goes on live, recorded
+  follow,  // the run plays what its stream brings (another machine owns the input), recorded
 };
 
 // Starts writing a tape of this run to path, the header taking the backend's seed and mouse;
@@ -34,13 +36,28 @@ enum class Mode {
 bool record(const std::string& path, int64_t started = 0);
 // Another file gets the same tape (a resumed tape: once the run goes live).
 bool record_also(const std::string& path);
+// So does a sink, written to at the same moments as the files.
+bool record_also(Sink sink);
 // Reads the tape at path to play it (watch, check or resume); throws TapeError for a tape
 // that cannot be played here. A resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
+// Reads the tape at path as replay() does and throws its TapeError when it cannot be played
+// here; the tape of the run goes on as it was.
+void check_playable(const std::string& path);
 // Called as a resumed run goes live, with the wall-clock stamp the tape ended on.
 void on_live(std::function<void(uint64_t stamp)> fn);
 // Writes out what is left and closes the files; the tape is off.
 void stop();
+
+// With a stream attached: whether the run plays the stream's answers (true) or takes in its
+// own and records them (false). Own input going on after the stream's, the clocks go on from
+// the last values the game was given. A resumed tape still playing goes live on the
+// stream's side first.
+void follow(bool yes);
+// A resumed tape is still playing units that the run had before (it is not live yet).
+bool catching_up();
+// A followed stream or a played tape has ended: it ran out, or the backend asked to quit.
+bool ended();
 
 Mode mode();
 const std::string& path();  // the run's tape, written or read; empty without one
@@ -55,9 +72,10 @@ extern bool on;  // a tape is being written or played
 inline bool active() { return detail::on; }
 
 // Whether the delivery point or clock read that is starting calls the backend: not while a
-// resumed tape feeds the run (it goes live here when the tape ends); a watched tape's run of
-// input polls that brought nothing polls the backend once, and its pace waits out the rest.
-bool calls_backend(bool input_poll);
+// resumed tape feeds the run (it goes live here when the tape ends), nor while a stream does;
+// a watched tape's run of input polls that brought nothing polls the backend once, and its
+// pace waits out the rest.
+bool calls_backend(Unit::Kind kind = Unit::plain, bool input_poll = false);
 // After a delivery point's call of the backend: recorded, or fed from the tape.
 void delivered();
 // A clock read: the value the game gets, given the backend's (when it was called).

@@ -3,11 +3,16 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 #include "tape_format.h"
 
 namespace rf::tape {
+
+// A place for a tape's bytes that is not a file (the browser's storage): called with each
+// stretch of the tape as it is written out; anew, the tape starts again with these bytes.
+using Sink = std::function<void(const std::string& bytes, bool anew)>;
 
 class Recorder {
 public:
@@ -18,9 +23,11 @@ public:
 
   // A new file for the tape holding these first bytes; false after a warning on stderr.
   bool open(const std::string& path, const std::string& first = {});
+  // A sink for the tape, given these first bytes anew.
+  void open(Sink sink, const std::string& first);
   // The tape at path kept up to keep bytes, to be written on.
   bool open_cut(const std::string& path, size_t keep);
-  void put(const std::string& bytes);  // to every file
+  void put(const std::string& bytes);  // to every file and sink
   void begin(const Clocks& clocks, uint64_t now);
   // A unit for the writer; written out once something has waited a second on now's clock.
   void add(const Unit& u, uint64_t (*now)());
@@ -32,6 +39,7 @@ private:
   void drop(size_t i, const char* why);
   std::vector<std::FILE*> files_;
   std::vector<std::string> paths_;
+  std::vector<Sink> sinks_;
   Writer writer_;
   uint64_t flushed_at_ = 0;
   bool begun_ = false;

@@ -20,6 +20,8 @@
 #include "mouse.h"
 #include "web_keys.h"
 #include "web_page.h"
+#include "web_tape.h"
+#include "web_tape_page.h"
 
 namespace rf {
 namespace {
@@ -281,6 +283,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // 100 ms, 15 ms after a second), ended at once by an event, so loops that spin on a poll
 // cost next to nothing; in a hidden tab a quarter of a second.
 void WebBackend::service(bool may_idle, double deadline) {
+  if (rf_web_tape_waiting()) take_dropped_tape();
   bool input = take_events();
   double t = now();
   const bool retracing = t - last_retrace_ < 2 * FRAME_MS;  // the retraces present
@@ -385,7 +388,6 @@ int run_with_web(int (*program)()) {
     }
     set_backend(nullptr);
   }
-  rf_web_ended();
   return code;
 }
 

@@ -6,7 +6,7 @@
 namespace rf {
 
 // Installs the page's backend, runs program and returns its exit code; a quit request that
-// the program lets through ends it with 0. The page then says that the program has ended.
+// the program lets through ends it with 0. Another run may follow.
 int run_with_web(int (*program)());
 
 // Copies the file at url (relative to the page) to path, for the program's file reads;

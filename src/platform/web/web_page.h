@@ -1,5 +1,6 @@
 // web_page.h -- what the backend asks of the page it runs in (web_page.js): the canvas, the
-// sleeps that let the browser run, full screen, the title, the pointer, the sound.
+// sleeps that let the browser run, full screen, the title, the pointer, the sound, the line
+// under the canvas.
 #pragma once
 #include <cstdint>
 
@@ -29,6 +30,6 @@ void rf_web_audio_mute(int muted);
 double rf_web_seed();
 // Copies url into the file path of the program's file system; 0 when it cannot be fetched.
 int rf_web_fetch(const char* url, const char* path);
-// The program has ended: the page says so.
-void rf_web_ended();
+// The line under the canvas says this instead of what it said.
+void rf_web_say(const char* line);
 }

@@ -27,10 +27,17 @@ mergeInto(LibraryManager.library, {
       canvas.style.left = Math.floor((w - 640 * scale) * dpr / 2) / dpr + 'px';
       canvas.style.top = Math.floor((h - 480 * scale) * dpr / 2) / dpr + 'px';
     },
+
+    // The line under the canvas.
+    say: function(line) {
+      var keys = document.getElementById('keys');
+      if (keys) keys.textContent = line;
+    },
   },
 
   rf_web_install__deps: ['$RfPage'],
   rf_web_install: function() {
+    if (RfPage.canvas) return;  // a run of the program after another
     RfPage.canvas = document.getElementById('screen');
     RfPage.stage = document.getElementById('stage');
     RfPage.context = RfPage.canvas.getContext('2d', {alpha: false});
@@ -187,9 +194,8 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  rf_web_ended__deps: ['$RfPage'],
-  rf_web_ended: function() {
-    var line = document.getElementById('keys');
-    if (line) line.textContent = 'The match is over: reload the page for a new one.';
+  rf_web_say__deps: ['$RfPage'],
+  rf_web_say: function(line) {
+    RfPage.say(UTF8ToString(line));
   },
 });

@@ -1,0 +1,173 @@
+// link.cpp -- ENet under the link: its start-up once, hosts and peers, and its events turned
+// into ours. Nothing here waits longer than the caller allows.
+#include "link.h"
+#include <enet/enet.h>
+#include <cstdlib>
+#include <map>
+#include "message.h"
+
+namespace rf::net {
+namespace {
+
+bool started() {
+  static const bool ok = [] {
+    if (enet_initialize() != 0) return false;
+    std::atexit(enet_deinitialize);
+    return true;
+  }();
+  return ok;
+}
+
+// A packet may be larger than a message (the decoder says so, naming the peer), but not
+// without bound: ENet drops bigger ones unread, and their sender times out.
+constexpr size_t MAX_PACKET = 1 << 20;
+
+// Our goodbyes carry this; a peer ENet gave up on comes with 0.
+constexpr enet_uint32 GOODBYE = 1;
+
+void watch_for_silence(ENetPeer* p) {
+  enet_peer_ping_interval(p, 500);
+  enet_peer_timeout(p, 0, SILENCE_MS / 2, SILENCE_MS);
+}
+
+}  // namespace
+
+struct Link::Impl {
+  ENetHost* host = nullptr;
+  std::map<uint32_t, ENetPeer*> peers;
+  uint32_t next_id = 1;
+
+  ~Impl() {
+    if (!host) return;
+    enet_host_flush(host);
+    for (auto& [id, p] : peers) enet_peer_disconnect_now(p, GOODBYE);
+    enet_host_destroy(host);
+  }
+  uint32_t id_of(ENetPeer* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p->data)); }
+  void limit() {
+    host->maximumPacketSize = MAX_PACKET;
+    host->maximumWaitingData = 4 * MAX_PACKET;
+  }
+};
+
+Link::Link(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Link::~Link() = default;
+
+std::unique_ptr<Link> Link::listen(uint16_t port, size_t max_peers, std::string& why) {
+  if (!started()) return why = "the network library could not start", nullptr;
+  ENetAddress a{};
+  a.host = ENET_HOST_ANY;
+  a.port = port;
+  auto impl = std::make_unique<Impl>();
+  impl->host = enet_host_create(&a, max_peers, 1, 0, 0);
+  if (!impl->host)
+    return why = "cannot listen on port " + std::to_string(port) + " (is another game there?)", nullptr;
+  impl->limit();
+  return std::unique_ptr<Link>(new Link(std::move(impl)));
+}
+
+std::unique_ptr<Link> Link::connect(const std::string& host, uint16_t port, std::string& why) {
+  if (!started()) return why = "the network library could not start", nullptr;
+  ENetAddress a{};
+  if (enet_address_set_host(&a, host.c_str()) != 0) return why = "no such host " + host, nullptr;
+  a.port = port;
+  auto impl = std::make_unique<Impl>();
+  impl->host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (!impl->host) return why = "cannot open a network socket", nullptr;
+  impl->limit();
+  ENetPeer* p = enet_host_connect(impl->host, &a, 1, 0);
+  if (!p) return why = "cannot connect to " + host, nullptr;
+  watch_for_silence(p);
+  const uint32_t id = impl->next_id++;
+  p->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+  impl->peers[id] = p;
+  return std::unique_ptr<Link>(new Link(std::move(impl)));
+}
+
+bool Link::next(LinkEvent& e, uint32_t wait_ms) {
+  Impl& s = *impl_;
+  ENetEvent ev;
+  for (;;) {
+    const int got = enet_host_service(s.host, &ev, wait_ms);
+    if (got <= 0) return false;
+    wait_ms = 0;
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        uint32_t id = s.id_of(ev.peer);
+        if (id == 0) {  // someone new on a listening host
+          id = s.next_id++;
+          ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+          watch_for_silence(ev.peer);
+          s.peers[id] = ev.peer;
+        }
+        e = {LinkEvent::connected, id, {}, {}};
+        return true;
+      }
+      case ENET_EVENT_TYPE_RECEIVE: {
+        const uint32_t id = s.id_of(ev.peer);
+        const bool known = s.peers.count(id) != 0;
+        if (known) e = {LinkEvent::message, id, std::string(reinterpret_cast<const char*>(ev.packet->data), ev.packet->dataLength), {}};
+        enet_packet_destroy(ev.packet);
+        if (known) return true;
+        break;  // from a peer we have dropped: no longer heard
+      }
+      case ENET_EVENT_TYPE_DISCONNECT: {
+        const uint32_t id = s.id_of(ev.peer);
+        ev.peer->data = nullptr;
+        if (!s.peers.erase(id)) break;  // one we dropped
+        e = {LinkEvent::gone, id, {}, ev.data == GOODBYE ? "left" : "went silent"};
+        return true;
+      }
+      case ENET_EVENT_TYPE_NONE: return false;
+    }
+  }
+}
+
+void Link::send(uint32_t peer, const std::string& bytes) {
+  auto it = impl_->peers.find(peer);
+  if (it == impl_->peers.end()) return;
+  ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (p && enet_peer_send(it->second, 0, p) == 0) sent_ += bytes.size();
+  else if (p) enet_packet_destroy(p);
+}
+
+void Link::drop(uint32_t peer) {
+  auto it = impl_->peers.find(peer);
+  if (it == impl_->peers.end()) return;
+  enet_peer_disconnect_later(it->second, GOODBYE);
+  impl_->peers.erase(it);
+}
+
+void Link::close(uint32_t wait_ms) {
+  Impl& s = *impl_;
+  std::map<ENetPeer*, bool> leaving;
+  for (auto& [id, p] : s.peers) {
+    enet_peer_disconnect_later(p, GOODBYE);
+    leaving[p] = true;
+  }
+  for (auto& [id, p] : s.peers) p->data = nullptr;
+  s.peers.clear();
+  const enet_uint32 end = enet_time_get() + wait_ms;
+  ENetEvent ev;
+  while (!leaving.empty() && static_cast<int32_t>(end - enet_time_get()) > 0) {
+    if (enet_host_service(s.host, &ev, 10) <= 0) continue;
+    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) leaving.erase(ev.peer);
+  }
+}
+
+uint16_t Link::port() const {
+  ENetAddress a{};
+  enet_socket_get_address(impl_->host->socket, &a);
+  return a.port;
+}
+
+std::string Link::address(uint32_t peer) const {
+  auto it = impl_->peers.find(peer);
+  if (it == impl_->peers.end()) return "a peer";
+  char ip[64] = "?";
+  enet_address_get_host_ip(&it->second->address, ip, sizeof ip);
+  return std::string(ip) + ":" + std::to_string(it->second->address.port);
+}
+
+}  // namespace rf::net

@@ -1,0 +1,53 @@
+// link.h -- the one use of ENet: a host that others connect to, or a joiner's connection to
+// it; one reliable ordered channel, messages as packets, and peers that go silent noticed.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace rf::net {
+
+constexpr uint16_t DEFAULT_PORT = 29560;
+// A peer that has not answered for this long is gone (ENet's pings come twice a second).
+constexpr uint32_t SILENCE_MS = 3000;
+
+struct LinkEvent {
+  enum Kind { connected, message, gone } kind = message;
+  uint32_t peer = 0;   // a number for the connection, never used twice by one link
+  std::string bytes;   // message
+  std::string why;     // gone: "left", "timed out"
+};
+
+class Link {
+public:
+  // A host listening on port (0: any free port) of every address; null with why.
+  static std::unique_ptr<Link> listen(uint16_t port, size_t max_peers, std::string& why);
+  // A connection to HOST:PORT under way; null with why when the name does not resolve.
+  static std::unique_ptr<Link> connect(const std::string& host, uint16_t port, std::string& why);
+  // Every peer is told goodbye, briefly.
+  ~Link();
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  // The next thing that happened, waiting up to wait_ms for it; false when nothing did.
+  bool next(LinkEvent& e, uint32_t wait_ms = 0);
+  void send(uint32_t peer, const std::string& bytes);
+  // The peer is told goodbye once what was sent to it has gone; it then counts as gone.
+  void drop(uint32_t peer);
+  // Every peer is told goodbye once what was sent to it has arrived; waits up to wait_ms for
+  // them all to have heard it. Nothing is heard from them after.
+  void close(uint32_t wait_ms);
+  uint16_t port() const;  // the one listened on
+  // "ADDRESS:PORT" of a peer, for the log.
+  std::string address(uint32_t peer) const;
+  // Bytes handed to ENet for sending so far (a measure of the traffic).
+  uint64_t bytes_sent() const { return sent_; }
+
+private:
+  struct Impl;
+  explicit Link(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  uint64_t sent_ = 0;
+};
+
+}  // namespace rf::net

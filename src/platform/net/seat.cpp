@@ -1,0 +1,162 @@
+// seat.cpp -- the seat options, and one host or joiner stream for the program's run: opened
+// before the run, started once its tape has, closed at its end.
+#include "seat.h"
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string_view>
+#include "command_line.h"
+#include "join_code.h"
+#include "lockstep.h"
+#include "tape.h"
+#include "tape_files.h"
+
+namespace rf::net {
+namespace {
+
+SeatArgs args;
+std::unique_ptr<HostStream> host;
+std::unique_ptr<JoinStream> joiner;
+
+bool number(std::string_view s, unsigned long lo, unsigned long hi, unsigned long& out) {
+  if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  out = std::stoul(std::string(s));
+  return out >= lo && out <= hi;
+}
+
+Identity identity() { return Identity{version(), tape::data_hash()}; }
+
+std::string this_host() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "THIS-HOST";
+  return name;
+}
+
+std::string tanks_text(const std::vector<uint8_t>& tanks) {
+  if (tanks.empty()) return "watching";
+  std::string s = "playing";
+  for (size_t i = 0; i < tanks.size(); ++i) s += (i ? ", Tank " : " Tank ") + std::to_string(tanks[i]);
+  return s;
+}
+
+}  // namespace
+
+bool take_seat_option(int argc, const char* const* argv, int& i, SeatArgs& a, std::string& why,
+                      bool port_optional) {
+  const std::string_view o = argv[i];
+  const bool has_value = i + 1 < argc;
+  const char* value = has_value ? argv[i + 1] : "";
+  unsigned long v = 0;
+  if (o == "--host") {
+    a.role = SeatArgs::host;
+    if (port_optional && (!has_value || value[0] == '-')) return true;
+    if (!number(value, 0, 65535, v)) return why = "--host needs a port, 0..65535 (0: any free one)", true;
+    a.port = static_cast<uint16_t>(v);
+  } else if (o == "--join") {
+    a.role = SeatArgs::join;
+    if (!host_and_port(value, a.address, a.port)) return why = "--join needs HOST or HOST:PORT", true;
+  } else if (o == "--code") {
+    a.code = value;
+  } else if (o == "--tank") {
+    if (!number(value, 1, TANKS, v)) return why = "--tank needs a tank number, 1..10", true;
+    a.tanks.push_back(static_cast<uint8_t>(v));
+    if (!valid_tanks(a.tanks)) return why = "--tank " + std::string(value) + " is given twice", true;
+  } else if (o == "--wait-for") {
+    if (!number(value, 1, MAX_SEATS, v)) return why = "--wait-for needs a number of seats, 1..15", true;
+    a.wait_for = static_cast<unsigned>(v);
+  } else {
+    return false;
+  }
+  if (has_value) ++i;
+  return true;
+}
+
+bool seat_options_agree(const SeatArgs& a, std::string& why) {
+  if (a.role == SeatArgs::none && (!a.code.empty() || !a.tanks.empty() || a.wait_for))
+    return why = "--code, --tank and --wait-for go with --host or --join", false;
+  if (a.role == SeatArgs::host && !a.tanks.empty())
+    return why = "the host plays every tank no joiner claims: --tank goes with --join", false;
+  if (a.role == SeatArgs::join && a.wait_for) return why = "--wait-for goes with --host", false;
+  if (a.role == SeatArgs::join && a.code.empty()) return why = "--join needs the host's --code", false;
+  if (!a.code.empty() && typed_code(a.code).size() < 8)
+    return why = "--code " + a.code + " is no join code (8 or more of " + std::string(CODE_ALPHABET) + ")", false;
+  return true;
+}
+
+int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
+  args = a;
+  std::string why;
+  if (a.role == SeatArgs::host) {
+    const std::string code = a.code.empty() ? new_join_code() : typed_code(a.code);
+    if (code.empty()) return note("the system gives no random numbers for a join code"), EXIT_NETWORK;
+    std::unique_ptr<Link> link = Link::listen(a.port, MAX_SEATS + 1, why);
+    if (!link) return note("cannot host: " + why), EXIT_NETWORK;
+    const uint16_t port = link->port();
+    host = std::make_unique<HostStream>(std::move(link), identity(), code);
+    note("hosting a network match on port " + std::to_string(port) + "; to join it: ridgefire --join " +
+         this_host() + ":" + std::to_string(port) + " --code " + code + " --tank N");
+    return -1;
+  }
+  const Hello hello{PROTOCOL, version(), tape::data_hash(), typed_code(a.code), a.tanks};
+  const std::string where = a.address + ":" + std::to_string(a.port);
+  note("joining the network match at " + where + "...");
+  Joined joined;
+  std::unique_ptr<Link> link = join(a.address, a.port, hello, joined, why, 10000);
+  if (!link) return note("cannot join: " + why), EXIT_NETWORK;
+  // From here the stream keeps the link answering, until the run is there to.
+  joiner = std::make_unique<JoinStream>(std::move(link), joined);
+  std::ofstream out(joiner_tape, std::ios::binary | std::ios::trunc);
+  out.write(joined.tape.data(), static_cast<std::streamsize>(joined.tape.size()));
+  if (!out.flush()) return note("cannot write the tape so far to " + joiner_tape), EXIT_NETWORK;
+  note("joined the match at " + where + " as seat " + std::to_string(joined.seat) + ", " +
+       tanks_text(joined.tanks) + ", from stream position " + std::to_string(joined.live.position) +
+       "; its tape: " + joiner_tape);
+  return -1;
+}
+
+int start_seat() {
+  if (host) {
+    if (tape::mode() != tape::Mode::record)
+      return note("a host's match must be recorded on a tape, and this one is not"), EXIT_NETWORK;
+    host->start();
+    if (args.wait_for) {
+      note("waiting for " + std::to_string(args.wait_for) + (args.wait_for == 1 ? " seat" : " seats") + " to join");
+      if (!host->wait_for(args.wait_for, WAIT_FOR_MS))
+        return note("only " + std::to_string(host->seats().seated()) + " of " + std::to_string(args.wait_for) +
+                    " seats joined in " + std::to_string(WAIT_FOR_MS / 1000) + " s"),
+               EXIT_NETWORK;
+    }
+    return -1;
+  }
+  if (joiner) {
+    if (tape::mode() != tape::Mode::resume)
+      return note("a joiner must resume the tape so far, and this one does not"), EXIT_NETWORK;
+    joiner->start();
+  }
+  return -1;
+}
+
+void close_seat(int code) {
+  if (host) host->close(code == 0 ? "the match is over" : "the host's game stopped");
+  if (joiner) joiner->close(code == 0 ? "the player left" : "its game stopped");
+  host.reset();
+  joiner.reset();
+}
+
+std::string default_joiner_tape() {
+  namespace fs = std::filesystem;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path dir;
+  if (state && state[0] == '/') dir = fs::path(state) / "ridgefire";
+  else if (home && *home) dir = fs::path(home) / ".local" / "state" / "ridgefire";
+  std::error_code ec;
+  if (dir.empty() || (fs::create_directories(dir, ec), ec))
+    dir = fs::temp_directory_path(ec);
+  return (dir / "joined.rftape").string();
+}
+
+}  // namespace rf::net

@@ -1,0 +1,150 @@
+// web_tape.cpp -- the page's tapes: every match recorded into the browser's storage as it goes
+// (current.rftape in the program's files, and the page's copy) and resumed from there when the
+// page is loaded again; a match that ends by itself offered for download and forgotten; a
+// dropped tape watched as ridgefire --replay shows one. Bad tapes say their line on the page.
+#include "web_tape.h"
+#include <sys/stat.h>
+#include <unistd.h>
+#include <ctime>
+#include <string>
+#include "input.h"
+#include "session.h"
+#include "tape.h"
+#include "web_backend.h"
+#include "web_page.h"
+#include "web_tape_page.h"
+
+namespace rf {
+namespace {
+
+const char* const FOLDER = "/tapes";  // the tapes in the program's files: the current folder
+const char* const CURRENT = "current.rftape";
+
+struct Run {
+  enum How { new_match, resume, watch } how = new_match;
+  std::string tape;  // watch: the dropped tape
+};
+Run next;
+bool follow = false;   // another run begins at once, without waiting for a dropped tape
+bool running = false;  // a run is going: a dropped tape ends it
+std::string dropped;   // a dropped tape that plays, to be watched after this run
+int (*game)() = nullptr;
+
+void say(const std::string& line) { rf_web_say(line.c_str()); }
+
+void keep(const std::string& bytes, bool anew) { rf_web_tape_keep(bytes.data(), bytes.size(), anew); }
+
+// A finished tape is named for the moment its match began, in the player's time.
+std::string finished_name(int64_t started) {
+  const std::time_t t = static_cast<std::time_t>(started);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char name[48];
+  std::strftime(name, sizeof name, "ridgefire-%Y-%m-%d-%H%M%S.rftape", &tm);
+  return name;
+}
+
+// A tape that cannot be played, or parts from the game: its line. The kept match, when it was
+// that tape, is given up for a new one, or the page could never begin another.
+int bad_tape(const std::string& line) {
+  if (next.how == Run::resume) {
+    say(line + "; a new match begins");
+    rf_web_tape_forget();
+    next = Run{};
+    follow = true;
+  } else {
+    say(line);
+  }
+  return tape::EXIT_BAD_TAPE;
+}
+
+int play() {
+  try {
+    if (next.how == Run::watch) {
+      tape::replay(next.tape, tape::Mode::watch);
+      say("Watching " + next.tape + " at its pace \u00b7 fast-forward: F12 \u00b7 full screen: F11");
+    } else if (next.how == Run::resume) {
+      tape::replay(CURRENT, tape::Mode::resume);
+      tape::record_also(keep);
+    } else if (tape::record(CURRENT, std::time(nullptr))) {
+      tape::record_also(keep);
+    }
+  } catch (const tape::TapeError& e) {
+    return bad_tape(e.what());
+  }
+
+  int code = 0;
+  running = true;
+  try {
+    code = game();
+  } catch (const tape::TapeError& e) {
+    code = bad_tape(e.what());
+  } catch (const std::exception& e) {
+    say(std::string("ridgefire: the program failed: ") + e.what());
+    tape_crash_note();
+    code = 1;
+  }
+  running = false;
+  const tape::Mode mode = tape::mode();
+  const bool finished = mode == tape::Mode::record && code == 0 && !tape::quit_recorded();
+  const int64_t started = tape::header().started;
+  tape::stop();
+  if (code != 0) return code;
+  if (mode == tape::Mode::resume) {
+    say(std::string("TAPE: ") + CURRENT + ": its match had ended; reload the page for a new one");
+    rf_web_tape_forget();
+  } else if (finished) {
+    rf_web_tape_offer(CURRENT, finished_name(started).c_str());
+    rf_web_tape_forget();
+    say("The match is over: reload the page for a new one.");
+  } else if (mode == tape::Mode::watch) {
+    say("The tape is over: reload the page to play, or drop another tape here.");
+  }
+  return code;
+}
+
+// Whether the page goes on with the match it keeps: a page asked for a seed (?seed=N) begins
+// that match instead, unless the kept one is it, so that a shared match can be played.
+bool resumes() {
+  if (!rf_web_tape_kept(CURRENT)) return false;
+  const double seed = rf_web_seed();
+  std::string bytes, why;
+  tape::Reader kept;
+  return seed < 0 || !tape::read_tape(CURRENT, bytes, why) || !kept.open(std::move(bytes)) ||
+         kept.header().seed == seed;
+}
+
+}  // namespace
+
+void take_dropped_tape() {
+  char name[256];
+  if (!rf_web_tape_take(name, sizeof name)) return;
+  try {
+    tape::check_playable(name);
+  } catch (const tape::TapeError& e) {
+    say(e.what());
+    return;
+  }
+  dropped = name;
+  if (running) input::quit();  // the run ends as a closed window's would: the match is kept
+}
+
+int run_web_game(int (*program)(), void (*reset)()) {
+  game = program;
+  ::mkdir(FOLDER, 0755);
+  ::chdir(FOLDER);
+  if (resumes()) next.how = Run::resume;
+  for (;;) {
+    follow = false;
+    run_with_web(play);
+    while (!follow && dropped.empty()) {
+      rf_web_sleep(60000);  // a dropped tape ends it
+      take_dropped_tape();
+    }
+    if (!dropped.empty()) next = Run{Run::watch, dropped};
+    dropped.clear();
+    reset();
+  }
+}
+
+}  // namespace rf

@@ -1,0 +1,16 @@
+// web_tape.h -- the page's tapes: the match kept in the browser's storage and resumed when the
+// page is loaded again, a finished match's tape offered for download, a dropped tape watched.
+#pragma once
+
+namespace rf {
+
+// The game on the page, run after run: the kept match resumed (or a new one begun), then
+// every tape file dropped on the page watched at its pace. reset puts the program back at its
+// start between runs. It returns only when the page goes away.
+int run_web_game(int (*program)(), void (*reset)());
+
+// A tape file was dropped or chosen: checked, then watched once the run ends, which it asks
+// for; a tape that cannot be played says why on the page's line and the run goes on.
+void take_dropped_tape();
+
+}  // namespace rf
