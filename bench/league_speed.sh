@@ -60,6 +60,7 @@ for k, label in (("ref", rev), ("new", "working tree")):
     print(f"{label:<14} {statistics.median(r):8.0f} games/s per core   ({r[0]:.0f} .. {r[-1]:.0f})")
 ratio = statistics.median(rate["new"]) / statistics.median(rate["ref"])
 print(f"ratio of the medians: {ratio:.2f}  target >= 2.5: {'met' if ratio >= 2.5 else 'MISSED'}")
+print(f"ratio of the fastest runs: {rate['new'][-1] / rate['ref'][-1]:.2f}")
 print(f"league tables byte for byte the same: {same}")
 sys.exit(0 if same == "yes" else 1)
 PY
