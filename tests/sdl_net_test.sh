@@ -5,9 +5,6 @@
 # the exit sequence, and their tapes replay headless to the same state and picture.
 set -uo pipefail
 build=$1
-for tool in Xvfb xdotool import compare; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 tmp=$(mktemp -d)
 xvfb=
 host=
@@ -19,18 +16,10 @@ cleanup() {
   if [ -n "${RF_KEEP:-}" ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
 }
 trap cleanup EXIT
-fail=0
-check() {  # check WHAT CONDITION...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
-}
+. "$(dirname "$0")/virtual_screen.sh"
 
 # Room for both windows side by side, one screen pixel a window pixel.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1300x500x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$tmp/display") SDL_AUDIODRIVER=dummy
+virtual_screen 1300x500
 cd "$build" || exit 1
 
 window() {  # window TITLE-PATTERN: the id of the window whose title matches

@@ -6,9 +6,6 @@
 # request, and a window destroyed by xdotool would take the X connection with it.
 set -uo pipefail
 build=$1
-for tool in Xvfb xdotool import compare; do
-  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 tmp=$(mktemp -d)
 xvfb=
 app=
@@ -18,18 +15,10 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-fail=0
-check() {  # check WHAT CONDITION...
-  local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
-}
+. "$(dirname "$0")/virtual_screen.sh"
 
 # 800 x 600: the window opens at 640 x 480, one screen pixel a window pixel.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$tmp/display") SDL_AUDIODRIVER=dummy
+virtual_screen 800x600
 cd "$build" || exit 1
 
 # start [ARGS...]: the game in its own job (so that it takes Ctrl-C), its window in $win.

@@ -1,0 +1,19 @@
+# virtual_screen.sh -- what the window tests share, sourced by them: the tools they need (exit 77,
+# skipped, without them), check() for their results, and a virtual X screen of their own.
+for tool in Xvfb xdotool import compare; do
+  command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+fail=0
+check() {  # check WHAT CONDITION...
+  local what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
+}
+# virtual_screen WxH: a free display of that size in $DISPLAY, its server's pid in $xvfb
+# (the caller's cleanup stops it); no sound device.
+virtual_screen() {
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$tmp/display") SDL_AUDIODRIVER=dummy
+}
