@@ -17,7 +17,8 @@ cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat
 for f in bin/ridgefire-script bin/ridgefire-tournament share/ridgefire/data.dat share/ridgefire/pix.dat \
          share/ridgefire/intro.dat share/applications/ridgefire.desktop \
          share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6 \
-         share/man/man6/ridgefire-script.6 share/man/man6/ridgefire-tournament.6; do
+         share/man/man6/ridgefire-script.6 share/man/man6/ridgefire-tournament.6 \
+         bin/ridgefire-lobby share/man/man6/ridgefire-lobby.6 lib/systemd/system/ridgefire-lobby.service; do
   check "$f installed" [ -s "$prefix/$f" ]
 done
 if grep -q '^RF_WITH_SDL:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -42,6 +43,11 @@ for page in "$prefix"/share/man/man6/*.6; do
 done
 check "the installed programs say the version" \
   [ "$("$prefix/bin/ridgefire-script" --version)" = "ridgefire-script $version" ]
+check "the installed lobby says the version" \
+  [ "$("$prefix/bin/ridgefire-lobby" --version)" = "ridgefire-lobby $version" ]
+check "the lobby's unit starts it as a user of its own made for the run" \
+  bash -c "grep -q '^ExecStart=/.*/ridgefire-lobby ' '$prefix/lib/systemd/system/ridgefire-lobby.service' &&
+           grep -qx 'DynamicUser=yes' '$prefix/lib/systemd/system/ridgefire-lobby.service'"
 
 # Started from an empty folder, the installed game finds its installed data: the settings
 # screen comes up and the run ends idle with code 0.
