@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 #include "link.h"
+#include "lobby_process.h"
 #include "message.h"
 
 namespace fs = std::filesystem;
@@ -327,6 +328,51 @@ TEST_F(Network, RefusalsAndHostileBytesCostTheMatchNothing) {
   same_end(one, h);
   same_end(one, j);
   same_end(one, w);
+}
+
+// The same match through a lobby, each way of reaching the host forced in turn: the host's
+// room gives the invite code, the joiner gives it, and both end as one process.
+TEST_F(Network, ThroughALobbyEveryRouteEndsAsOneProcess) {
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby;
+  ASSERT_NE(lobby.port(), 0) << lobby.log();
+  const std::string at = "127.0.0.1:" + std::to_string(lobby.port());
+  const struct {
+    const char* route;
+    const char* host_says;    // how the host's log names the seat
+    const char* joiner_says;  // and the joiner's the way it took
+  } routes[] = {{"direct", ", directly) joined", ", directly as seat 1"},
+                {"punch", ", through both routers) joined", ", through both routers as seat 1"},
+                {"relay", "(through the lobby's relay) joined", ", through the lobby's relay as seat 1"}};
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    const std::string h_name = std::string("host-") + r.route, j_name = std::string("joiner-") + r.route;
+    const fs::path invite = dir / (std::string(r.route) + ".invite");
+    Seat h(dir, h_name, {"--seed", "5", "--host", "--lobby", at, "--invite-file", invite.string(), "--wait-for", "1",
+                         script("host.script").string()});
+    ASSERT_TRUE(h.says("invite code RF-")) << h.err();
+    std::string code = slurp(invite);
+    ASSERT_FALSE(code.empty());
+    code.pop_back();
+    Seat j(dir, j_name, {"--join", code, "--lobby", at, "--tank", "2", "--route", r.route, script("joiner.script").string()});
+    EXPECT_EQ(j.end(), 0) << j.err();
+    EXPECT_EQ(h.end(), 0) << h.err();
+    same_end(one, h);
+    same_end(one, j);
+    EXPECT_NE(h.err().find(r.host_says), std::string::npos) << h.err();
+    EXPECT_NE(j.err().find(r.joiner_says), std::string::npos) << j.err();
+  }
+  EXPECT_NE(lobby.log().find("room 3 closed: its host left"), std::string::npos) << lobby.log();
+}
+
+// A wrong invite code is the lobby's to refuse, before any host is bothered.
+TEST_F(Network, AWrongInviteCodeIsRefusedByTheLobby) {
+  rf::test::LobbyProcess lobby;
+  Seat j(dir, "joiner", {"--join", "RF-2222-2222", "--lobby", "127.0.0.1:" + std::to_string(lobby.port()), "--tank", "2",
+                         script("joiner.script").string()});
+  EXPECT_EQ(j.end(), 6);
+  EXPECT_NE(j.err().find("cannot join: the lobby refused: no room has this invite code"), std::string::npos) << j.err();
 }
 
 }  // namespace

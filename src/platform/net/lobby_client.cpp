@@ -51,7 +51,6 @@ struct LobbyClient::Impl {
   bool up = false, down = false;
   std::string rx, ip;
   uint16_t port = 0;
-  std::atomic<uint64_t> sent{0};
 
   void event(LobbyEvent e) {
     std::lock_guard<std::mutex> hold(lock);
@@ -132,7 +131,6 @@ int LobbyClient::Impl::callback(lws* w, lws_callback_reasons reason, void* in_by
       if (lws_write(w, reinterpret_cast<unsigned char*>(frame.first.data()) + LWS_PRE, n,
                     frame.second ? LWS_WRITE_BINARY : LWS_WRITE_TEXT) < static_cast<int>(n))
         return -1;
-      sent += n;
       if (more) lws_callback_on_writable(w);
       return 0;
     }
@@ -219,6 +217,9 @@ bool LobbyClient::next(LobbyEvent& e, uint32_t wait_ms) {
 
 const std::string& LobbyClient::ip() const { return impl_->ip; }
 uint16_t LobbyClient::port() const { return impl_->port; }
-uint64_t LobbyClient::bytes_sent() const { return impl_->sent; }
+bool LobbyClient::idle() const {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  return impl_->out.empty() || impl_->down;
+}
 
 }  // namespace rf::net

@@ -37,8 +37,8 @@ public:
   // The lobby's address, as its meetings on UDP are sent to: IPv4 only, as ENet's are.
   const std::string& ip() const;
   uint16_t port() const;
-  // Bytes handed over for sending so far.
-  uint64_t bytes_sent() const;
+  // Whether every frame handed over has been written.
+  bool idle() const;
 
   struct Impl;
 

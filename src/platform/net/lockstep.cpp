@@ -136,9 +136,9 @@ void HostStream::news(const std::string& turn) {
   if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
   const size_t n = seats_.seated();
-  show(started_, "host on port " + std::to_string(seats_.port()) + ", join code " + code_ + ", " + std::to_string(n) +
-                     (n == 1 ? " seat" : " seats") + " joined",
-       turn);
+  const std::string where = invite_.empty() ? "host on port " + std::to_string(seats_.port()) + ", join code " + code_
+                                            : "host, invite code " + invite_;
+  show(started_, where + ", " + std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined", turn);
 }
 
 bool HostStream::wait_for(size_t n, uint32_t limit_ms) {
@@ -363,7 +363,7 @@ void JoinStream::take_link() {
 void JoinStream::news(const std::string& turn) {
   if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
-  std::string who = "seat " + std::to_string(seat_) + ", ";
+  std::string who = "seat " + std::to_string(seat_) + (link_->route().empty() ? "" : " (" + link_->route() + ")") + ", ";
   if (tanks_.empty()) who += "watching";
   for (size_t i = 0; i < tanks_.size(); ++i) who += (i ? ", " : "playing ") + tank_name(tanks_[i]);
   show(started_, who, turn);

@@ -59,6 +59,8 @@ public:
   // Every seat is told the match is over for it, and heard out briefly.
   void close(const std::string& why);
   HostSeats& seats() { return seats_; }
+  // The room's invite code, for the title in place of the port and join code.
+  void invite(std::string shown) { invite_ = std::move(shown); }
 
   void recorded(const tape::Unit& u) override;
   const tape::Unit* next(tape::Unit::Kind wanted) override;
@@ -93,6 +95,7 @@ private:
   uint64_t serviced_ = 0;
   std::string turn_;
   bool started_ = false;
+  std::string invite_;
 };
 
 class JoinStream final : public tape::Stream {

@@ -192,8 +192,12 @@ std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& 
                            std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive) {
   std::unique_ptr<Link> link = Link::connect(host, port, why);
   if (!link) return nullptr;
+  return join(std::move(link), host + ":" + std::to_string(port), hello, out, why, wait_ms, keep_alive);
+}
+
+std::unique_ptr<Link> join(std::unique_ptr<Link> link, const std::string& where, const Hello& hello, Joined& out,
+                           std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive) {
   const uint64_t deadline = now_ms() + wait_ms;
-  const std::string where = host + ":" + std::to_string(port);
   bool connected = false, welcomed = false;
   uint64_t expected = 0;
   out = Joined{};
