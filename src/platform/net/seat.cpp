@@ -9,7 +9,8 @@
 #include <string_view>
 #include "command_line.h"
 #include "join_code.h"
-#include "lockstep.h"
+#include "host_stream.h"
+#include "join_stream.h"
 #include "tape.h"
 #include "tape_files.h"
 
