@@ -9,9 +9,10 @@
 #include <string_view>
 #include "command_line.h"
 #include "join_code.h"
+#include "host_stream.h"
+#include "join_stream.h"
 #include "lobby_client.h"
 #include "lobby_side.h"
-#include "lockstep.h"
 #include "tape.h"
 #include "tape_files.h"
 

@@ -1,0 +1,200 @@
+// host_stream.cpp -- the host's stream: what it plays relayed to every seat, the owner's
+// answers checked where they arrive and where the game takes them, ownership handed out where
+// the game names it, and a seat that leaves mid-turn handed over at one announced position.
+#include "host_stream.h"
+#include "backend.h"
+#include "tape.h"
+
+namespace rf::net {
+namespace {
+
+using tape::Unit;
+
+const char* kind_name(Unit::Kind k) {
+  switch (k) {
+    case Unit::empty: return "run of empty deliveries";
+    case Unit::plain: return "delivery";
+    case Unit::ticks: return "clock read";
+    case Unit::tod: return "time of day";
+    case Unit::mark: return "turn's mark";
+  }
+  return "unit";
+}
+
+bool fits(const Unit& u, Unit::Kind wanted) {
+  return u.kind == wanted || (wanted == Unit::plain && u.kind == Unit::empty);
+}
+
+}  // namespace
+
+HostStream::HostStream(std::unique_ptr<Link> link, Identity me, std::string code)
+    : seats_(std::move(link), std::move(me), code), code_(std::move(code)) {}
+
+void HostStream::start() {
+  begin();
+  news("");
+}
+
+std::string HostStream::who() const {
+  const size_t n = seats_.seated();
+  const std::string where = invite_.empty() ? "host on port " + std::to_string(seats_.port()) + ", join code " + code_
+                                            : "host, invite code " + invite_;
+  return where + ", " + std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined";
+}
+
+bool HostStream::wait_for(size_t n, uint32_t limit_ms) {
+  const uint64_t end = now_ms() + limit_ms;
+  while (seats_.seated() < n) {
+    if (now_ms() >= end) return false;
+    backend().stand_by();
+    service(20);
+  }
+  return true;
+}
+
+void HostStream::close(const std::string& why) {
+  flush();
+  seats_.broadcast(Bye{why.substr(0, MAX_TEXT)});
+  seats_.close(CLOSE_MS);
+  const uint64_t sent = seats_.bytes_sent();
+  note("host: " + why + ": " + std::to_string(sent) + " bytes sent to the seats over " + std::to_string(turns_) +
+       " turns" + (turns_ ? ", " + std::to_string(sent / turns_) + " a turn" : std::string()));
+}
+
+bool HostStream::hear(uint32_t wait_ms) {
+  HostSeats::Event e;
+  if (!seats_.next(e, wait_ms, [this] { return snapshot(); })) return false;
+  heard(e);
+  return true;
+}
+
+Snapshot HostStream::snapshot() {
+  flush();
+  archived_ += archive_.take(true);
+  return Snapshot{tape::header_bytes(tape::header()), archived_, pos_,
+                  static_cast<uint8_t>(owner_seat_ ? owner_tank_ : 0), owner_seat_, owner_since_};
+}
+
+void HostStream::heard(const HostSeats::Event& e) {
+  switch (e.kind) {
+    case HostSeats::Event::joined:
+      seats_.broadcast(seats_.table());
+      news(turn_);
+      return;
+    case HostSeats::Event::left:
+      if (e.seat == owner_seat_) owner_gone_ = true;
+      seats_.broadcast(seats_.table());
+      news(turn_);
+      return;
+    case HostSeats::Event::message: break;
+  }
+  if (const auto* u = std::get_if<Units>(&e.msg)) return heard_units(e.seat, *u);
+  if (const auto* b = std::get_if<Bye>(&e.msg))
+    return off_turn(e.seat, "it left" + (b->reason.empty() ? std::string() : " (" + b->reason + ")"));
+  off_turn(e.seat, std::string("it sent a ") + name(e.msg) + ", which is the host's to send");
+}
+
+void HostStream::off_turn(uint8_t seat, const std::string& why) {
+  seats_.drop(seat, why);
+  if (seat == owner_seat_) owner_gone_ = true;
+  seats_.broadcast(seats_.table());
+  news(turn_);
+}
+
+void HostStream::heard_units(uint8_t seat, const Units& m) {
+  if (seat != owner_seat_ || owner_gone_) return off_turn(seat, "it sent answers while it does not own the input");
+  if (m.position != expected_)
+    return off_turn(seat, "its answers came out of order (from " + std::to_string(m.position) + ", expected " +
+                              std::to_string(expected_) + ")");
+  std::vector<Unit> units;
+  std::string why;
+  if (!decode_units(m, units, why)) return off_turn(seat, "it sent " + why);
+  for (const Unit& u : units) {
+    // A player leaving ends its own window, never the match; the turns' marks are the host's.
+    if (u.has_quit()) return off_turn(seat, "it sent a quit request, which is the host's alone");
+    if (u.kind == Unit::mark) return off_turn(seat, "it sent a turn's mark, which is the host's alone");
+  }
+  inbox_.insert(inbox_.end(), units.begin(), units.end());
+  expected_ += m.count;
+}
+
+void HostStream::played(const Unit& u) {
+  if (u.kind == Unit::mark) ++turns_;
+  archive_.add(unstamped(u));
+  out_.add(u, now_ms());
+  pos_ += places(u);
+}
+
+void HostStream::flush() {
+  // While a joiner owns the input the host relays its answers to the others.
+  if (!out_.empty()) seats_.broadcast(out_.take(), owner_seat_);
+}
+
+void HostStream::recorded(const Unit& u) {
+  played(u);
+  service_now_and_then();
+}
+
+const Unit* HostStream::next(Unit::Kind wanted) {
+  for (;;) {
+    if (!inbox_.empty()) {
+      const Unit& u = inbox_.front();
+      if (fits(u, wanted)) return &u;
+      off_turn(owner_seat_, std::string("its answers do not fit the game: a ") + kind_name(u.kind) +
+                                " where the game makes a " + kind_name(wanted));
+    }
+    if (owner_gone_) {
+      hand_over();
+      return nullptr;
+    }
+    if (tape::ended()) return nullptr;  // this window was closed
+    wait_a_little();
+  }
+}
+
+void HostStream::taken() {
+  const Unit u = std::move(inbox_.front());
+  inbox_.pop_front();
+  played(u);
+  service_now_and_then();
+}
+
+void HostStream::hand_over() {
+  flush();
+  seats_.broadcast(Handover{pos_, owner_tank_});
+  note("host: " + tank_name(owner_tank_) + "'s player is gone: " + tank_name(owner_tank_) +
+       " is played here from stream position " + std::to_string(pos_));
+  owner_seat_ = 0;
+  owner_gone_ = false;
+  inbox_.clear();
+  take_the_input();
+  news(tank_name(owner_tank_) + "'s player left: it is played here");
+}
+
+void HostStream::for_tank(uint8_t n) {
+  flush();
+  const uint8_t s = seats_.seat_of_tank(n);
+  seats_.broadcast(Owner{pos_, n, s});
+  owner_tank_ = n;
+  owner_seat_ = s;
+  owner_gone_ = false;
+  inbox_.clear();
+  expected_ = owner_since_ = pos_;
+  if (!s) return news(tank_name(n) + " is played here");
+  tape::follow(true);
+  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s));
+}
+
+void HostStream::for_host() {
+  if (owner_seat_) {
+    if (!inbox_.empty()) off_turn(owner_seat_, "it sent answers beyond its turn");
+    inbox_.clear();
+    take_the_input();
+  }
+  flush();
+  owner_seat_ = owner_tank_ = 0;
+  owner_gone_ = false;
+  news("");
+}
+
+}  // namespace rf::net
