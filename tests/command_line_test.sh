@@ -92,6 +92,27 @@ ridgefire-script|--join example.org:1 --code ABCDEFGH23 --tank 11 k.txt|--tank n
 ridgefire-script|--join 127.0.0.1:1 --code ABCDEFGH23 --resume a.rftape k.txt|--resume goes alone
 CASES
 
+# A tape the window cannot play is found out before any window or sound opens: without a
+# display and without SDL's offscreen driver, the tape's line is the only one and its exit 4.
+if [ -x "$build/ridgefire" ]; then
+  mkdir -p "$tmp/state"
+  echo 'not a tape' >"$tmp/junk.rftape"
+  while IFS='|' read -r args says; do
+    read -ra argv <<<"$args"
+    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME="$tmp/state" \
+       SDL_AUDIODRIVER=dummy timeout 30 "$build/ridgefire" "${argv[@]}" >"$tmp/out" 2>"$tmp/err")
+    code=$?; out=$(cat "$tmp/out"); err=$(cat "$tmp/err")
+    expect "ridgefire $args: exit 4 before any window, one line: '$says'" \
+      [ "$code" = 4 -a -z "$out" -a "$(wc -l <"$tmp/err")" = 1 ]
+    expect "ridgefire $args: says '$says'" grep -qF -- "$says" <<<"$err"
+  done <<'CASES'
+--replay|there is no finished tape to replay
+--replay missing.rftape|missing.rftape
+--replay junk.rftape|junk.rftape: it is not a tape
+--resume junk.rftape|junk.rftape: it is not a tape
+CASES
+fi
+
 # A refused script run ends its stderr as every run does.
 run ridgefire-script --frobnicate
 expect "ridgefire-script's refusal ends with its virtual time" [ "${err##*$'\n'}" = "virtual time: 0.000 s" ]
