@@ -86,7 +86,9 @@ ridgefire|--join example.org --code 0000000000|is no join code
 ridgefire|--host --replay a.rftape|--host and --join begin a match of their own
 ridgefire|--host 70000|--host needs a port
 ridgefire-script|--host 0 k.txt|--host needs the --code its joiners give
-ridgefire-script|--tank 2 k.txt|--tank and --wait-for go with --host or --join
+ridgefire-script|--tank 2 k.txt|--tank goes with --join
+ridgefire-script|--wait-for 2 k.txt|--wait-for goes with --host
+ridgefire|--code ABCDEFGH23|--code goes with --host or --join
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --wait-for 2 k.txt|--wait-for goes with --host
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --tank 11 k.txt|--tank needs a tank number
 ridgefire-script|--join 127.0.0.1:1 --code ABCDEFGH23 --resume a.rftape k.txt|--resume goes alone
