@@ -2,6 +2,7 @@
 // answers checked where they arrive and where the game takes them, ownership handed out where
 // the game names it, and a seat that leaves mid-turn handed over at one announced position.
 #include "host_stream.h"
+#include "join_command.h"
 #include "backend.h"
 #include "tape.h"
 
@@ -37,9 +38,10 @@ void HostStream::start() {
 
 std::string HostStream::who() const {
   const size_t n = seats_.seated();
-  const std::string where = invite_.empty() ? "host on port " + std::to_string(seats_.port()) + ", join code " + code_
-                                            : "host, invite code " + invite_;
-  return where + ", " + std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined";
+  const std::string command = invite_.empty() ? join_commands(seats_.port(), code_).front()
+                                              : invite_;
+  return "join with " + command + " (" + TANK_N_MEANS + "), " + std::to_string(n) + (n == 1 ? " seat" : " seats") +
+         " joined";
 }
 
 bool HostStream::wait_for(size_t n, uint32_t limit_ms) {

@@ -23,8 +23,8 @@ public:
   // Every seat is told the match is over for it, and heard out briefly.
   void close(const std::string& why);
   HostSeats& seats() { return seats_; }
-  // The room's invite code, for the title in place of the port and join code.
-  void invite(std::string shown) { invite_ = std::move(shown); }
+  // The command that joins through the lobby's room, for the title in place of the LAN's.
+  void invite(std::string command) { invite_ = std::move(command); }
 
   void recorded(const tape::Unit& u) override;
   const tape::Unit* next(tape::Unit::Kind wanted) override;

@@ -1,7 +1,6 @@
 // seat.cpp -- the seat options, and one host or joiner stream for the program's run: opened
 // before the run, started once its tape has, closed at its end.
 #include "seat.h"
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "command_line.h"
 #include "join_code.h"
 #include "host_stream.h"
+#include "join_command.h"
 #include "join_stream.h"
 #include "lobby_client.h"
 #include "lobby_side.h"
@@ -30,12 +30,6 @@ bool number(std::string_view s, unsigned long lo, unsigned long hi, unsigned lon
 }
 
 Identity identity() { return Identity{version(), tape::data_hash()}; }
-
-std::string this_host() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "THIS-HOST";
-  return name;
-}
 
 // An invite code as the lobby gives it: RF-, then letters and digits with a dash between.
 bool looks_like_invite(const std::string& s) {
@@ -113,9 +107,11 @@ void lobby_from_environment(SeatArgs& a) {
 }
 
 bool seat_options_agree(const SeatArgs& a, std::string& why) {
-  if (a.role == SeatArgs::none && (!a.code.empty() || !a.tanks.empty() || a.wait_for || !a.lobby.empty() ||
-                                   a.route_given || !a.invite_file.empty()))
-    return why = "--code, --tank, --wait-for, --lobby, --route and --invite-file go with --host or --join", false;
+  // Each option named for itself, so a program is never told of one it does not have.
+  if (a.role == SeatArgs::none && !a.code.empty()) return why = "--code goes with --host or --join", false;
+  if (a.role == SeatArgs::none && !a.tanks.empty()) return why = "--tank goes with --join", false;
+  if (a.role == SeatArgs::none && a.wait_for) return why = "--wait-for goes with --host", false;
+  if (a.role == SeatArgs::none && !a.lobby.empty()) return why = "--lobby goes with --host or --join", false;
   if (!a.lobby.empty() && !a.code.empty())
     return why = "through a lobby the invite code is the join code: --code goes without --lobby", false;
   if (a.route_given && (a.role != SeatArgs::join || a.lobby.empty()))
@@ -151,10 +147,12 @@ int open_room(const SeatArgs& a, std::unique_ptr<Link> link) {
     return note("cannot write the invite code to " + a.invite_file), EXIT_NETWORK;
   const uint16_t port = link->port();
   host = std::make_unique<HostStream>(std::move(link), identity(), typed_code(invite));
-  host->invite(invite);
-  note("hosting a network match through the lobby at " + a.lobby + ", invite code " + invite +
-       "; to join it: ridgefire --join " + invite + " --lobby " + a.lobby + " --tank N (on this network: ridgefire --join " +
-       this_host() + ":" + std::to_string(port) + " --code " + typed_code(invite) + ")");
+  const std::string command = "ridgefire --join " + invite + " --lobby " + a.lobby + " --tank N";
+  host->invite(command);
+  note("hosting a network match through the lobby at " + a.lobby + ", invite code " + invite + "; to join it: " +
+       command + "; a player on this network also with");
+  for (const std::string& command : join_commands(port, typed_code(invite))) note("  " + command);
+  note(std::string("  (") + TANK_N_MEANS + ")");
   return -1;
 }
 
@@ -171,8 +169,9 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
     const uint16_t port = link->port();
     if (!a.lobby.empty()) return open_room(a, std::move(link));
     host = std::make_unique<HostStream>(std::move(link), identity(), code);
-    note("hosting a network match on port " + std::to_string(port) + "; to join it: ridgefire --join " +
-         this_host() + ":" + std::to_string(port) + " --code " + code + " --tank N");
+    note("hosting a network match on port " + std::to_string(port) + "; a player on this network joins it with");
+    for (const std::string& command : join_commands(port, code)) note("  " + command);
+    note(std::string("  (") + TANK_N_MEANS + ")");
     return -1;
   }
   const bool lobby = !a.lobby.empty();
