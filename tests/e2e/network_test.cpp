@@ -375,4 +375,37 @@ TEST_F(Network, AWrongInviteCodeIsRefusedByTheLobby) {
   EXPECT_NE(j.err().find("cannot join: the lobby refused: no room has this invite code"), std::string::npos) << j.err();
 }
 
+// The lobby over TLS with a certificate made here: both seats reach it by wss:// and play the
+// match through its relay; a seat that does not trust the certificate is not let near it.
+TEST_F(Network, ThroughALobbyOverTls) {
+  const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext "
+                           "subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                           cert.string() + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a certificate here";
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby({"--tls-cert", cert.string(), "--tls-key", key.string()});
+  ASSERT_NE(lobby.port(), 0) << lobby.log();
+  const std::string at = "wss://localhost:" + std::to_string(lobby.port());
+
+  ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
+  Seat h(dir, "host", {"--seed", "5", "--host", "0", "--lobby", at, "--invite-file", (dir / "invite").string(),
+                       "--wait-for", "1", script("host.script").string()});
+  ASSERT_TRUE(h.says("invite code RF-")) << h.err();
+  std::string code = slurp(dir / "invite");
+  ASSERT_FALSE(code.empty());
+  code.pop_back();
+  Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay", script("joiner.script").string()});
+  ::unsetenv("SSL_CERT_FILE");
+  Seat stranger(dir, "stranger", {"--join", code, "--lobby", at, script("watcher.script").string()});
+  EXPECT_EQ(stranger.end(), 6);
+  EXPECT_NE(stranger.err().find("its certificate is not trusted here"), std::string::npos) << stranger.err();
+  EXPECT_EQ(j.end(), 0) << j.err();
+  EXPECT_EQ(h.end(), 0) << h.err();
+  same_end(one, h);
+  same_end(one, j);
+  EXPECT_NE(lobby.log().find("over TLS"), std::string::npos) << lobby.log();
+}
+
 }  // namespace

@@ -192,6 +192,9 @@ std::unique_ptr<LobbyClient> LobbyClient::open(const LobbyPlace& place, std::str
   const std::string where = place.host + ":" + std::to_string(place.port);
   if (!s.heard.wait_for(hold, std::chrono::milliseconds(wait_ms), [&s] { return s.up || s.down; }))
     return why = "no lobby answers at " + where, nullptr;
+  if (!s.up && place.tls && s.in.back().bytes.find("SSL") != std::string::npos)
+    return why = "the lobby at " + where + " is not the one its certificate names, or its certificate is not trusted here (" +
+                 s.in.back().bytes + ")", nullptr;
   if (!s.up) return why = "no lobby answers at " + where + " (" + s.in.back().bytes + ")", nullptr;
   return client;
 }
