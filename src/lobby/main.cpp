@@ -10,19 +10,23 @@ namespace {
 
 const char* const USAGE =
     "usage: ridgefire-lobby [--port PORT] [--tls-cert FILE --tls-key FILE] [--max-rooms N]\n"
+    "                       [--rooms-per-address N]\n"
     "\n"
     "Meets the players of RIDGEFIRE network matches: a host opens a room and gets an invite\n"
     "code (RF-7KQ4-ZR2M), its joiners give the code, and the lobby tells each side where the\n"
     "other is seen from, for a direct connection or one through both home routers, and relays\n"
     "the match itself where neither works. Rooms live in memory only and close with their host.\n"
     "\n"
-    "  --port PORT         WebSocket on TCP and meetings on UDP of this port (default 29561;\n"
-    "                      0: any free one, named on standard error)\n"
-    "  --tls-cert FILE     serve wss:// with this certificate (PEM) ...\n"
-    "  --tls-key FILE      ... and its private key (PEM)\n"
-    "  --max-rooms N       rooms open at once at most (default 4096)\n"
-    "  -h, --help          this help\n"
-    "  -V, --version       the version\n"
+    "  --port PORT           WebSocket on TCP and meetings on UDP of this port (default\n"
+    "                        29561; 0: any free one, named on standard error)\n"
+    "  --tls-cert FILE       serve wss:// with this certificate (PEM) ...\n"
+    "  --tls-key FILE        ... and its private key (PEM)\n"
+    "  --max-rooms N         rooms open at once at most (default 4096)\n"
+    "  --rooms-per-address N\n"
+    "                        rooms one address may hold (default 8; its connections: eight\n"
+    "                        times as many)\n"
+    "  -h, --help            this help\n"
+    "  -V, --version         the version\n"
     "\n"
     "Behind a reverse proxy that terminates TLS (nginx, for one), serve plain WebSocket on a\n"
     "local port and pass the upgrade on:\n"
@@ -31,8 +35,8 @@ const char* const USAGE =
     "               proxy_set_header Upgrade $http_upgrade; proxy_set_header Connection upgrade; }\n"
     "\n"
     "and let UDP on the same port reach the lobby itself (the meetings do not pass the proxy).\n"
-    "The bounds per address then count the proxy's address for every client: raise them with\n"
-    "the proxy's own limits, or give the lobby a public port of its own.\n"
+    "The bounds per address then count the proxy's address for every client: raise them\n"
+    "(--rooms-per-address) and bound the clients in the proxy, or give the lobby a public port.\n"
     "\n"
     "One line on standard error for each room opened and closed.\n";
 
@@ -57,7 +61,8 @@ int main(int argc, char** argv) {
     const std::string_view a = argv[i];
     if (a == "-h" || a == "--help") return std::fputs(USAGE, stdout), 0;
     if (a == "-V" || a == "--version") return std::printf("ridgefire-lobby %s\n", RF_VERSION), 0;
-    const bool valued = a == "--port" || a == "--tls-cert" || a == "--tls-key" || a == "--max-rooms";
+    const bool valued = a == "--port" || a == "--tls-cert" || a == "--tls-key" || a == "--max-rooms" ||
+                        a == "--rooms-per-address";
     if (!valued) return refuse("unknown option " + std::string(a));
     if (i + 1 >= argc) return refuse(std::string(a) + " needs a value");
     const char* v = argv[++i];
@@ -69,6 +74,11 @@ int main(int argc, char** argv) {
       if (!number(v, 1000000, n) || n == 0) return refuse("--max-rooms takes a number from 1 to 1000000, not " + std::string(v));
       o.bounds.max_rooms = n;
       o.bounds.max_clients = 16 * n;
+    } else if (a == "--rooms-per-address") {
+      if (!number(v, 1000000, n) || n == 0)
+        return refuse("--rooms-per-address takes a number from 1 to 1000000, not " + std::string(v));
+      o.bounds.rooms_per_address = n;
+      o.bounds.clients_per_address = 8 * n;
     } else if (a == "--tls-cert") {
       o.cert = v;
     } else {
