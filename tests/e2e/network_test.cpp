@@ -375,6 +375,34 @@ TEST_F(Network, AWrongInviteCodeIsRefusedByTheLobby) {
   EXPECT_NE(j.err().find("cannot join: the lobby refused: no room has this invite code"), std::string::npos) << j.err();
 }
 
+// A relayed seat whose machine hangs in its turn (stopped: its connection stays up, the
+// lobby sees nothing) falls silent on the relay's heartbeat and is handed over as an ENet
+// seat would be.
+TEST_F(Network, ARelayedSeatThatHangsInItsTurnIsHandedOver) {
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby;
+  const std::string at = "127.0.0.1:" + std::to_string(lobby.port());
+  Seat h(dir, "host", {"--seed", "5", "--host", "0", "--lobby", at, "--invite-file", (dir / "invite").string(),
+                       "--wait-for", "1", script("host_takes_over.script").string()});
+  ASSERT_TRUE(h.says("invite code RF-")) << h.err();
+  std::string code = slurp(dir / "invite");
+  ASSERT_FALSE(code.empty());
+  code.pop_back();
+  Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay",
+                         script("joiner_stalls.script").string()});
+  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1", 2)) << h.err();  // its turn, after its shopping
+  const auto stopped = std::chrono::steady_clock::now();
+  j.signal(SIGSTOP);
+  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s);
+  EXPECT_NE(h.err().find("went silent"), std::string::npos) << h.err();
+  EXPECT_EQ(h.end(), 0) << h.err();
+  same_end(one, h);
+  j.signal(SIGKILL);
+  j.end();
+}
+
 // The lobby over TLS with a certificate made here: both seats reach it by wss:// and play the
 // match through its relay; a seat that does not trust the certificate is not let near it.
 TEST_F(Network, ThroughALobbyOverTls) {

@@ -15,6 +15,7 @@ constexpr uint64_t MEET_MS = 3000;         // how long a joiner waits to know bo
 constexpr uint64_t PUNCH_EVERY_MS = 100;
 constexpr uint64_t PUNCH_FOR_MS = 8000;    // how long the host punches toward a seat
 constexpr std::string_view PUNCH = "RFPUNCH";
+constexpr uint64_t BEAT_EVERY_MS = 500;    // as often as ENet pings
 
 thread_local LobbySide* servicing = nullptr;
 
@@ -223,27 +224,62 @@ void LobbySide::service(ENetHost* host, std::deque<LinkEvent>& events, uint32_t&
   LobbyEvent e;
   while (client_ && client_->next(e, 0)) heard(e, events, next_id);
   if (host) punch(host);
+  beat(events);
+}
+
+void LobbySide::relay_host(uint32_t peer) {
+  relay_host_ = peer;
+  heard_[peer] = now_ms();
+}
+
+void LobbySide::forget(uint32_t peer) {
+  relay_seat_.erase(peer);
+  heard_.erase(peer);
+  if (peer == relay_host_) relay_host_ = 0;
+}
+
+void LobbySide::beat(std::deque<LinkEvent>& events) {
+  if (!client_ || heard_.empty()) return;
+  const uint64_t now = now_ms();
+  if (now >= next_beat_) {
+    next_beat_ = now + BEAT_EVERY_MS;
+    for (const auto& [peer, at] : heard_) send(peer, {});
+  }
+  for (auto it = heard_.begin(); it != heard_.end();) {
+    const uint32_t peer = it->first;
+    ++it;
+    if (now - heard_[peer] <= SILENCE_MS) continue;
+    forget(peer);
+    events.push_back({LinkEvent::gone, peer, {}, "went silent"});
+  }
 }
 
 void LobbySide::heard(const LobbyEvent& e, std::deque<LinkEvent>& events, uint32_t& next_id) {
   if (e.kind == LobbyEvent::closed) {
     if (hosting_) note("the lobby closed the connection (" + e.bytes + "): no one more joins by the invite code");
-    for (auto& [peer, seat] : relay_seat_) events.push_back({LinkEvent::gone, peer, {}, "lost the lobby's relay"});
+    for (auto& [peer, at] : heard_) events.push_back({LinkEvent::gone, peer, {}, "lost the lobby's relay"});
     relay_seat_.clear();
-    if (relay_host_) events.push_back({LinkEvent::gone, relay_host_, {}, "lost the lobby's relay"});
+    heard_.clear();
     relay_host_ = 0;
     client_.reset();
     return;
   }
   if (e.kind == LobbyEvent::binary) {
+    // An empty frame is a heartbeat alone.
     if (!hosting_) {
-      if (relay_host_) events.push_back({LinkEvent::message, relay_host_, e.bytes, {}});
+      if (!relay_host_) return;
+      heard_[relay_host_] = now_ms();
+      if (!e.bytes.empty()) events.push_back({LinkEvent::message, relay_host_, e.bytes, {}});
       return;
     }
     if (e.bytes.empty()) return;
     const uint8_t seat = static_cast<uint8_t>(e.bytes[0]);
     for (auto& [peer, s] : relay_seat_)
-      if (s == seat) return events.push_back({LinkEvent::message, peer, e.bytes.substr(1), {}});
+      if (s == seat) {
+        heard_[peer] = now_ms();
+        if (e.bytes.size() > 1) events.push_back({LinkEvent::message, peer, e.bytes.substr(1), {}});
+        return;
+      }
     return;  // a seat not relayed (yet, or any more)
   }
   const std::string_view line = e.bytes;
@@ -259,6 +295,7 @@ void LobbySide::heard(const LobbyEvent& e, std::deque<LinkEvent>& events, uint32
   if (verb == "signal" && after_words(line, 2) == "relay") {
     const uint32_t peer = next_id++;
     relay_seat_[peer] = seat;
+    heard_[peer] = now_ms();
     events.push_back({LinkEvent::connected, peer, {}, {}});
   } else if (verb == "signal" && after_words(line, 2) == "punch") {
     punching_[seat] = now_ms() + PUNCH_FOR_MS;
@@ -266,8 +303,9 @@ void LobbySide::heard(const LobbyEvent& e, std::deque<LinkEvent>& events, uint32
   } else if (verb == "left") {
     for (auto it = relay_seat_.begin(); it != relay_seat_.end(); ++it)
       if (it->second == seat) {
-        events.push_back({LinkEvent::gone, it->first, {}, "left"});
-        relay_seat_.erase(it);
+        const uint32_t peer = it->first;
+        forget(peer);
+        events.push_back({LinkEvent::gone, peer, {}, "left"});
         break;
       }
     punching_.erase(seat);
@@ -304,11 +342,8 @@ void LobbySide::send(uint32_t peer, const std::string& bytes) {
 }
 
 void LobbySide::drop(uint32_t peer) {
-  relay_seat_.erase(peer);
-  if (peer == relay_host_) {
-    relay_host_ = 0;
-    client_.reset();
-  }
+  if (peer == relay_host_) client_.reset();
+  forget(peer);
 }
 
 std::string LobbySide::how(const ENetAddress& a) const {

@@ -45,13 +45,15 @@ public:
   std::string how(const ENetAddress& a) const;
   uint64_t bytes_sent() const { return queued_; }
   // A joiner's relayed host, as the link knows it.
-  void relay_host(uint32_t peer) { relay_host_ = peer; }
+  void relay_host(uint32_t peer);
 
 private:
   LobbySide() = default;
   void meet(ENetHost* host);
   void heard(const LobbyEvent& e, std::deque<LinkEvent>& events, uint32_t& next_id);
   void punch(ENetHost* host);
+  void beat(std::deque<LinkEvent>& events);
+  void forget(uint32_t peer);
 
   std::unique_ptr<LobbyClient> client_;
   ENetAddress lobby_{};
@@ -66,6 +68,10 @@ private:
   uint64_t next_punch_ = 0;
   std::map<uint32_t, uint8_t> relay_seat_;    // the host's relayed peers and their seats
   uint32_t relay_host_ = 0;                   // a relayed joiner's host peer
+  // When each relayed peer was last heard: the relay has no ENet pings of its own, so each
+  // side sends an empty frame now and then, and a peer silent for SILENCE_MS is gone.
+  std::map<uint32_t, uint64_t> heard_;
+  uint64_t next_beat_ = 0;
 };
 
 }  // namespace rf::net
