@@ -18,16 +18,32 @@ bool started() {
   return ok;
 }
 
-// A packet may be larger than a message (the decoder says so, naming the peer), but not
-// without bound: ENet drops bigger ones unread, and their sender times out.
-constexpr size_t MAX_PACKET = 1 << 20;
+// ENet drops a packet larger than a message unread, before it holds any of it.
+constexpr size_t MAX_PACKET = MAX_MESSAGE;
+// What one peer's packets may hold in all, received but not yet handed on.
+constexpr size_t MAX_WAITING = 16 * MAX_MESSAGE;
+
+// How long a peer let go may take to hear its last messages and goodbye.
+constexpr enet_uint32 DROP_MS = 2000;
 
 // Our goodbyes carry this; a peer ENet gave up on comes with 0.
 constexpr enet_uint32 GOODBYE = 1;
 
+// Silence is ours to judge (Link::next); ENet's own limit is for a packet it cannot get
+// through at all.
 void watch_for_silence(ENetPeer* p) {
-  enet_peer_ping_interval(p, 500);
-  enet_peer_timeout(p, 0, SILENCE_MS / 2, SILENCE_MS);
+  enet_peer_ping_interval(p, PING_MS);
+  enet_peer_timeout(p, 1u << 30, RETRY_MS, RETRY_MS);
+}
+
+bool silent(const ENetPeer* p, enet_uint32 now) {
+  return p->state == ENET_PEER_STATE_CONNECTED && static_cast<int32_t>(now - p->lastReceiveTime) > static_cast<int32_t>(SILENCE_MS);
+}
+
+std::string ip_of(const ENetAddress& a) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&a, ip, sizeof ip);
+  return ip;
 }
 
 }  // namespace
@@ -46,7 +62,20 @@ struct Link::Impl {
   uint32_t id_of(ENetPeer* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p->data)); }
   void limit() {
     host->maximumPacketSize = MAX_PACKET;
-    host->maximumWaitingData = 4 * MAX_PACKET;
+    host->maximumWaitingData = MAX_WAITING;
+  }
+  // A peer fallen silent is let go as gone.
+  bool silence(LinkEvent& e) {
+    const enet_uint32 now = enet_time_get();
+    for (auto it = peers.begin(); it != peers.end(); ++it)
+      if (silent(it->second, now)) {
+        e = {LinkEvent::gone, it->first, {}, "went silent"};
+        it->second->data = nullptr;
+        enet_peer_reset(it->second);
+        peers.erase(it);
+        return true;
+      }
+    return false;
   }
 };
 
@@ -89,7 +118,8 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
   ENetEvent ev;
   for (;;) {
     const int got = enet_host_service(s.host, &ev, wait_ms);
-    if (got <= 0) return false;
+    // Once what came is read, the peers that sent nothing for long are known.
+    if (got <= 0) return s.silence(e);
     wait_ms = 0;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -118,7 +148,7 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
         e = {LinkEvent::gone, id, {}, ev.data == GOODBYE ? "left" : "went silent"};
         return true;
       }
-      case ENET_EVENT_TYPE_NONE: return false;
+      case ENET_EVENT_TYPE_NONE: return s.silence(e);
     }
   }
 }
@@ -134,6 +164,8 @@ void Link::send(uint32_t peer, const std::string& bytes) {
 void Link::drop(uint32_t peer) {
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return;
+  // A peer let go keeps its ENet slot until it has heard goodbye: briefly, even if it is gone.
+  enet_peer_timeout(it->second, 0, DROP_MS / 2, DROP_MS);
   enet_peer_disconnect_later(it->second, GOODBYE);
   impl_->peers.erase(it);
 }
@@ -165,9 +197,12 @@ uint16_t Link::port() const {
 std::string Link::address(uint32_t peer) const {
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return "a peer";
-  char ip[64] = "?";
-  enet_address_get_host_ip(&it->second->address, ip, sizeof ip);
-  return std::string(ip) + ":" + std::to_string(it->second->address.port);
+  return ip_of(it->second->address) + ":" + std::to_string(it->second->address.port);
+}
+
+std::string Link::ip(uint32_t peer) const {
+  auto it = impl_->peers.find(peer);
+  return it == impl_->peers.end() ? std::string() : ip_of(it->second->address);
 }
 
 }  // namespace rf::net

@@ -92,7 +92,7 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
   if (a.role == SeatArgs::host) {
     const std::string code = a.code.empty() ? new_join_code() : typed_code(a.code);
     if (code.empty()) return note("the system gives no random numbers for a join code"), EXIT_NETWORK;
-    std::unique_ptr<Link> link = Link::listen(a.port, MAX_SEATS + 1, why);
+    std::unique_ptr<Link> link = Link::listen(a.port, MAX_SEATS + SPARE_SLOTS, why);
     if (!link) return note("cannot host: " + why), EXIT_NETWORK;
     const uint16_t port = link->port();
     host = std::make_unique<HostStream>(std::move(link), identity(), code);
