@@ -4,6 +4,7 @@
 #include "host_stream.h"
 #include <algorithm>
 #include "backend.h"
+#include "join_command.h"
 #include "tape.h"
 
 namespace rf::net {
@@ -48,8 +49,8 @@ void HostStream::start() {
 
 std::string HostStream::who() const {
   const size_t n = seats_.seated();
-  return "host on port " + std::to_string(seats_.port()) + ", join code " + code_ + ", " + std::to_string(n) +
-         (n == 1 ? " seat" : " seats") + " joined";
+  return "join with " + join_commands(seats_.port(), code_).front() + " (" + TANK_N_MEANS + "), " +
+         std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined";
 }
 
 bool HostStream::wait_for(size_t n, uint32_t limit_ms) {
