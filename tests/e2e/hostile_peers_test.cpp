@@ -220,3 +220,35 @@ TEST_F(Hostile, WrongCodesAreThrottledAndTheRightOneStillJoins) {
 }
 
 }  // namespace
+
+// A host of the test's own welcomes a real joiner with an empty tape so far, then sends
+// answers from a position ahead of where the joiner stands: the joiner's match ends there
+// through the exit sequence, rather than playing the wrong answers.
+TEST_F(Hostile, AJoinerEndsItsMatchAtTheHostsAnswersAheadOfItsPosition) {
+  std::string why;
+  auto link = net::Link::listen(0, 4, why);
+  ASSERT_TRUE(link) << why;
+  rf::tape::Header header;
+  header.version = rf::version();
+  header.data_hash = hello(CODE, {}).data_hash;
+  header.seed = 5;
+  Seat j = joiner("joiner", link->port(), "watcher.script");
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  bool sent = false;
+  net::LinkEvent e;
+  while (e.kind != net::LinkEvent::gone && std::chrono::steady_clock::now() < end) {
+    if (!link->next(e, 5) || e.kind != net::LinkEvent::message || sent) continue;
+    net::Message m;
+    ASSERT_TRUE(net::decode(e.bytes, m, why)) << why;
+    ASSERT_TRUE(std::holds_alternative<net::Hello>(m));
+    const std::string head = rf::tape::header_bytes(header);
+    link->send(e.peer, net::encode(net::Welcome{1, {}, head, 0}));
+    link->send(e.peer, net::encode(net::Live{0, 0, 0, 0}));
+    link->send(e.peer, units(3, {empty_run(1)}));
+    sent = true;
+  }
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(j.end(), 0) << j.err();
+  EXPECT_NE(j.err().find("the match is over here: the host's answers came out of order"), std::string::npos)
+      << j.err();
+}

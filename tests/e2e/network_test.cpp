@@ -102,6 +102,29 @@ TEST_F(Network, AJoinerKilledInItsTurnIsHandedOver) {
   EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos) << w.err();
 }
 
+// Tank 2's player sits at its turn: the host's player takes the tank over (F9 in the window,
+// SIGUSR1 headless), which every seat hears as a handover, and the match ends as one process.
+TEST_F(Network, TheHostTakesAStalledTankOver) {
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  Seat h = host("host", "host_takes_over.script", 2);
+  const uint16_t port = h.port();
+  ASSERT_NE(port, 0) << h.err();
+  Seat j = joiner("joiner", port, "joiner_stalls.script", {"--tank", "2"});
+  ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
+  Seat w = joiner("watcher", port, "watcher.script");
+  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1 (F9: play it here)", 2)) << h.err();
+  h.signal(SIGUSR1);
+  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
+  EXPECT_NE(h.err().find("is off the match: the host's player took Tank 2 over"), std::string::npos) << h.err();
+  EXPECT_EQ(h.end(), 0) << h.err();
+  EXPECT_EQ(w.end(), 0) << w.err();
+  EXPECT_EQ(j.end(), 0) << j.err();
+  same_end(one, h);
+  same_end(one, w);
+  EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos) << w.err();
+}
+
 // The host is killed in Tank 1's first turn: the joiners end through the exit sequence, and
 // the joiner's tape, resumed alone with the rest of the input, ends the match as one process.
 TEST_F(Network, TheHostKilledEndsTheJoinersWhoseTapesResumeAlone) {

@@ -25,6 +25,7 @@ public:
     EXPECT_TRUE(link) << why;
     port = link->port();
     seats = std::make_unique<HostSeats>(std::move(link), ME, CODE);
+    seats->keep({1});  // the host's player keeps Tank 1
     thread = std::thread([this] {
       while (!stop) {
         {

@@ -34,8 +34,9 @@ constexpr size_t MAX_INBOX = 1 << 16;
 // link that held them back a while delivers at once).
 constexpr uint64_t UNITS_PER_S = 250, UNITS_BURST = 500;
 // The empty deliveries an owner may report for each millisecond since its last answer
-// came, and the milliseconds it is allowed beyond what the host's clock says.
-constexpr uint64_t EMPTIES_PER_MS = 1000, EMPTIES_SLACK_MS = 1000;
+// came (a headless seat idling at its turn makes some 16,000), and the milliseconds it is
+// allowed beyond what the host's clock says.
+constexpr uint64_t EMPTIES_PER_MS = 250000, EMPTIES_SLACK_MS = 1000;
 
 }  // namespace
 
@@ -44,6 +45,7 @@ HostStream::HostStream(std::unique_ptr<Link> link, Identity me, std::string code
 
 void HostStream::start() {
   begin();
+  backend().take_over_asked();  // only what is asked from here on counts
   news("");
 }
 
@@ -175,6 +177,10 @@ void HostStream::recorded(const Unit& u) {
 }
 
 const Unit* HostStream::next(Unit::Kind wanted) {
+  // The host's player may take the tank over from a seat that stalls (or whose player
+  // walked away): the seat is let go, and the tank handed over as when it leaves.
+  if (!owner_gone_ && backend().take_over_asked())
+    off_turn(owner_seat_, "the host's player took " + tank_name(owner_tank_) + " over");
   for (;;) {
     if (!inbox_.empty()) {
       const Unit& u = inbox_.front();
@@ -239,7 +245,7 @@ void HostStream::for_tank(uint8_t n) {
   tokens_ = UNITS_BURST * 1000;
   if (!s) return news(tank_name(n) + " is played here");
   tape::follow(true);
-  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s));
+  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s) + " (F9: play it here)");
 }
 
 void HostStream::for_host() {

@@ -92,7 +92,7 @@ private:
   std::string code_;
   std::map<uint32_t, uint64_t> greeting_;  // connected, no HELLO yet: peer and its deadline
   std::map<uint8_t, Seat> seats_;
-  std::vector<uint8_t> kept_{1};
+  std::vector<uint8_t> kept_;
   Throttle guesses_;
   Quota refusals_;
 };
