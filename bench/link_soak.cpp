@@ -36,6 +36,7 @@ int host(uint16_t port, size_t seats, unsigned seconds) {
   std::printf("connected %zu of %zu\n", peers.size(), seats);
   std::fflush(stdout);
   const uint64_t start = wall_ms(), end = start + seconds * 1000ull;
+  std::printf("soak from %llu\n", static_cast<unsigned long long>(start));
   size_t gone = 0;
   uint64_t sent = 0;
   bool over = false;
