@@ -77,52 +77,54 @@ TEST_F(Network, AJoinerArrivingMidMatchCatchesUp) {
   EXPECT_GT(std::stoul(e.substr(at + 21)), 300u) << e;  // past the settings and Tank 1's shopping
 }
 
-// Tank 2's player is killed in its first turn: the host notices the silence, hands the tank
-// over at a position it announces, and plays Tank 2 on from its own input to the match's end,
-// the one the match would have had in one process.
-TEST_F(Network, AJoinerKilledInItsTurnIsHandedOver) {
+// Tank 2's player is killed in its first turn, or sits at it until the host's player takes
+// the tank over (F9 in the window, SIGUSR1 headless): the host hands the tank over at a
+// position it announces, which every seat hears, and plays Tank 2 on from its own input to
+// the match's end, the one the match would have had in one process.
+TEST_F(Network, AJoinerStallingInItsTurnIsHandedOver) {
   Seat one = alone();
   ASSERT_EQ(one.end(), 0) << one.err();
-  Seat h = host("host", "host_takes_over.script", 2);
-  const uint16_t port = h.port();
-  ASSERT_NE(port, 0) << h.err();
-  Seat j = joiner("joiner", port, "joiner_stalls.script", {"--tank", "2"});
-  ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
-  Seat w = joiner("watcher", port, "watcher.script");
-  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1", 2)) << h.err();  // its turn, after its shopping
-  const auto killed = std::chrono::steady_clock::now();
-  j.signal(SIGKILL);
-  EXPECT_EQ(j.end(), -1);
-  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
-  EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
-  EXPECT_EQ(h.end(), 0) << h.err();
-  EXPECT_EQ(w.end(), 0) << w.err();
-  same_end(one, h);
-  same_end(one, w);
-  EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos) << w.err();
-}
-
-// Tank 2's player sits at its turn: the host's player takes the tank over (F9 in the window,
-// SIGUSR1 headless), which every seat hears as a handover, and the match ends as one process.
-TEST_F(Network, TheHostTakesAStalledTankOver) {
-  Seat one = alone();
-  ASSERT_EQ(one.end(), 0) << one.err();
-  Seat h = host("host", "host_takes_over.script", 2);
-  const uint16_t port = h.port();
-  ASSERT_NE(port, 0) << h.err();
-  Seat j = joiner("joiner", port, "joiner_stalls.script", {"--tank", "2"});
-  ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
-  Seat w = joiner("watcher", port, "watcher.script");
-  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1 (F9: play it here)", 2)) << h.err();
-  h.signal(SIGUSR1);
-  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
-  EXPECT_NE(h.err().find("is off the match: the host's player took Tank 2 over"), std::string::npos) << h.err();
-  EXPECT_EQ(h.end(), 0) << h.err();
-  EXPECT_EQ(w.end(), 0) << w.err();
-  EXPECT_EQ(j.end(), 0) << j.err();
-  same_end(one, h);
-  same_end(one, w);
-  EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos) << w.err();
+  const struct {
+    const char* name;
+    bool killed;  // the joiner is killed; else the host takes its tank over
+    const char* host_says;
+  } cases[] = {
+      {"killed", true, "host: seat 1 (127.0.0.1:"},
+      {"taken over", false, "is off the match: the host's player took Tank 2 over"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.killed ? "killed" : "taken";
+    Seat h(dir, name + "_host",
+           {"--seed", "5", "--host", "0", "--code", CODE, "--wait-for", "2", "--record", name + "_host.rftape",
+            script("host_takes_over.script").string()});
+    const uint16_t port = h.port();
+    ASSERT_NE(port, 0) << h.err();
+    Seat j = joiner((name + "_joiner").c_str(), port, "joiner_stalls.script", {"--tank", "2"});
+    ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
+    Seat w = joiner((name + "_watcher").c_str(), port, "watcher.script");
+    // its turn, after its shopping
+    ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1 (F9: play it here)", 2)) << h.err();
+    const auto stalled = std::chrono::steady_clock::now();
+    if (c.killed) {
+      j.signal(SIGKILL);
+      EXPECT_EQ(j.end(), -1);
+    } else {
+      h.signal(SIGUSR1);
+    }
+    ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
+    EXPECT_LT(std::chrono::steady_clock::now() - stalled, 5s);
+    EXPECT_NE(h.err().find(c.host_says), std::string::npos) << h.err();
+    EXPECT_EQ(h.end(), 0) << h.err();
+    EXPECT_EQ(w.end(), 0) << w.err();
+    if (!c.killed) {
+      EXPECT_EQ(j.end(), 0) << j.err();
+    }
+    same_end(one, h);
+    same_end(one, w);
+    EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos)
+        << w.err();
+  }
 }
 
 // The host is killed in Tank 1's first turn: the joiners end through the exit sequence, and
