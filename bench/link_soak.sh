@@ -73,12 +73,14 @@ done
 kill -9 "$seats_pid" 2>/dev/null || true
 killed=$(date +%s%3N)
 wait "$host_pid" || true
+cp "$work/host.log" build/link-soak-host.log
 head -1 "$work/host.log"
 during=$(grep -c "during the soak" "$work/host.log" || true)
 from=$(sed -n 's/^soak from //p' "$work/host.log")
-first=$(grep "during the soak" "$work/host.log" | head -1 | sed 's/.* at \([0-9]*\) .*/\1/')
+first=$(grep "during the soak" "$work/host.log" | head -1 | sed 's/.* at \([0-9]*\) .*/\1/' || true)
 echo "seats dropped while answering: $during of $seats${first:+, the first after $(( (first - from) / 1000 )) s}"
-grep "after the soak" "$work/host.log" | sed 's/.* at \([0-9]*\) .*/\1/' |
+grep "during the soak" "$work/host.log" | head -3 || true
+{ grep "after the soak" "$work/host.log" || true; } | sed 's/.* at \([0-9]*\) .*/\1/' |
   awk -v k="$killed" '{ d = ($1 - k) / 1000; if (d > m) m = d; s += d; n++ }
     END { if (n) printf "killed seats noticed: %d, after %.2f s on average, %.2f s at most\n", n, s / n, m;
           else print "killed seats noticed: none" }'

@@ -36,9 +36,21 @@ void watch_for_silence(ENetPeer* p) {
   enet_peer_timeout(p, 1u << 30, RETRY_MS, RETRY_MS);
 }
 
-bool silent(const ENetPeer* p, enet_uint32 now) {
-  return p->state == ENET_PEER_STATE_CONNECTED && static_cast<int32_t>(now - p->lastReceiveTime) > static_cast<int32_t>(SILENCE_MS);
-}
+// When a peer was last heard from: any packet of its own counts (ENet's lastReceiveTime
+// counts only its acknowledgements, which stop while a lost packet of ours waits for its
+// next retry, though the peer's pings still come). ENet sets the peer's byte count back to
+// 0 every second; a count that moved to anything but 0 means a packet came.
+struct Heard {
+  enet_uint32 bytes = 0, at = 0;
+  void look(const ENetPeer* p, enet_uint32 now) {
+    if (p->incomingDataTotal != bytes && p->incomingDataTotal != 0) at = now;
+    bytes = p->incomingDataTotal;
+    if (static_cast<int32_t>(p->lastReceiveTime - at) > 0) at = p->lastReceiveTime;
+  }
+  bool silent(const ENetPeer* p, enet_uint32 now) const {
+    return p->state == ENET_PEER_STATE_CONNECTED && static_cast<int32_t>(now - at) > static_cast<int32_t>(SILENCE_MS);
+  }
+};
 
 std::string ip_of(const ENetAddress& a) {
   char ip[64] = "?";
@@ -51,6 +63,7 @@ std::string ip_of(const ENetAddress& a) {
 struct Link::Impl {
   ENetHost* host = nullptr;
   std::map<uint32_t, ENetPeer*> peers;
+  std::map<uint32_t, Heard> heard;  // of each of peers
   uint32_t next_id = 1;
 
   ~Impl() {
@@ -64,17 +77,27 @@ struct Link::Impl {
     host->maximumPacketSize = MAX_PACKET;
     host->maximumWaitingData = MAX_WAITING;
   }
+  void add(uint32_t id, ENetPeer* p) {
+    peers[id] = p;
+    heard[id] = Heard{0, enet_time_get()};
+  }
+  bool forget(uint32_t id) {
+    heard.erase(id);
+    return peers.erase(id) != 0;
+  }
   // A peer fallen silent is let go as gone.
   bool silence(LinkEvent& e) {
     const enet_uint32 now = enet_time_get();
-    for (auto it = peers.begin(); it != peers.end(); ++it)
-      if (silent(it->second, now)) {
-        e = {LinkEvent::gone, it->first, {}, "went silent"};
-        it->second->data = nullptr;
-        enet_peer_reset(it->second);
-        peers.erase(it);
-        return true;
-      }
+    for (auto& [id, p] : peers) {
+      Heard& h = heard[id];
+      h.look(p, now);
+      if (!h.silent(p, now)) continue;
+      e = {LinkEvent::gone, id, {}, "went silent"};
+      p->data = nullptr;
+      enet_peer_reset(p);
+      forget(e.peer);
+      return true;
+    }
     return false;
   }
 };
@@ -109,7 +132,7 @@ std::unique_ptr<Link> Link::connect(const std::string& host, uint16_t port, std:
   watch_for_silence(p);
   const uint32_t id = impl->next_id++;
   p->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-  impl->peers[id] = p;
+  impl->add(id, p);
   return std::unique_ptr<Link>(new Link(std::move(impl)));
 }
 
@@ -128,7 +151,7 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
           id = s.next_id++;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
           watch_for_silence(ev.peer);
-          s.peers[id] = ev.peer;
+          s.add(id, ev.peer);
         }
         e = {LinkEvent::connected, id, {}, {}};
         return true;
@@ -144,7 +167,7 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
       case ENET_EVENT_TYPE_DISCONNECT: {
         const uint32_t id = s.id_of(ev.peer);
         ev.peer->data = nullptr;
-        if (!s.peers.erase(id)) break;  // one we dropped
+        if (!s.forget(id)) break;  // one we dropped
         e = {LinkEvent::gone, id, {}, ev.data == GOODBYE ? "left" : "went silent"};
         return true;
       }
@@ -167,7 +190,7 @@ void Link::drop(uint32_t peer) {
   // A peer let go keeps its ENet slot until it has heard goodbye: briefly, even if it is gone.
   enet_peer_timeout(it->second, 0, DROP_MS / 2, DROP_MS);
   enet_peer_disconnect_later(it->second, GOODBYE);
-  impl_->peers.erase(it);
+  impl_->forget(peer);
 }
 
 void Link::close(uint32_t wait_ms) {
@@ -179,6 +202,7 @@ void Link::close(uint32_t wait_ms) {
   }
   for (auto& [id, p] : s.peers) p->data = nullptr;
   s.peers.clear();
+  s.heard.clear();
   const enet_uint32 end = enet_time_get() + wait_ms;
   ENetEvent ev;
   while (!leaving.empty() && static_cast<int32_t>(end - enet_time_get()) > 0) {
