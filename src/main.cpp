@@ -15,7 +15,7 @@ const rf::ProgramOptions OPTIONS{
     "ridgefire",
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
     "       ridgefire --replay [TAPE]\n"
-    "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
+    "       ridgefire --host [PORT] [--code CODE] [--tank N]... [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire --host --lobby HOST[:PORT]\n"
     "       ridgefire --join CODE --lobby HOST[:PORT] [--tank N]... [--route R]\n"
@@ -36,7 +36,8 @@ const rf::ProgramOptions OPTIONS{
     "  --code CODE      with --join, the host's join code; with --host, the code its\n"
     "                   joiners give (default: a fresh one)\n"
     "  --tank N         play tank N of the joined match from here (once for each tank);\n"
-    "                   without it this seat watches\n"
+    "                   without it this seat watches; with --host, a tank no joiner may\n"
+    "                   claim (default 1; --tank 0: none)\n"
     "  --lobby HOST[:PORT]\n"
     "                   host through the lobby there (default port 29561; ws:// or wss://\n"
     "                   too), which gives the invite code CODE, or join by the code;\n"

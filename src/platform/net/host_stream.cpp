@@ -2,8 +2,10 @@
 // answers checked where they arrive and where the game takes them, ownership handed out where
 // the game names it, and a seat that leaves mid-turn handed over at one announced position.
 #include "host_stream.h"
+#include <algorithm>
 #include "join_command.h"
 #include "backend.h"
+#include "join_command.h"
 #include "tape.h"
 
 namespace rf::net {
@@ -26,6 +28,17 @@ bool fits(const Unit& u, Unit::Kind wanted) {
   return u.kind == wanted || (wanted == Unit::plain && u.kind == Unit::empty);
 }
 
+// The most units the host holds for an owner, not yet played; a legitimate owner is never
+// more than a few batches ahead.
+constexpr size_t MAX_INBOX = 1 << 16;
+// The most UNITS messages an owner may send: a sustained rate a second, and a burst (what a
+// link that held them back a while delivers at once).
+constexpr uint64_t UNITS_PER_S = 250, UNITS_BURST = 500;
+// The empty deliveries an owner may report for each millisecond since its last answer
+// came (a headless seat idling at its turn makes some 16,000), and the milliseconds it is
+// allowed beyond what the host's clock says.
+constexpr uint64_t EMPTIES_PER_MS = 250000, EMPTIES_SLACK_MS = 1000;
+
 }  // namespace
 
 HostStream::HostStream(std::unique_ptr<Link> link, Identity me, std::string code)
@@ -33,13 +46,13 @@ HostStream::HostStream(std::unique_ptr<Link> link, Identity me, std::string code
 
 void HostStream::start() {
   begin();
+  backend().take_over_asked();  // only what is asked from here on counts
   news("");
 }
 
 std::string HostStream::who() const {
   const size_t n = seats_.seated();
-  const std::string command = invite_.empty() ? join_commands(seats_.port(), code_).front()
-                                              : invite_;
+  const std::string command = invite_.empty() ? join_commands(seats_.port(), code_).front() : invite_;
   return "join with " + command + " (" + TANK_N_MEANS + "), " + std::to_string(n) + (n == 1 ? " seat" : " seats") +
          " joined";
 }
@@ -60,7 +73,8 @@ void HostStream::close(const std::string& why) {
   seats_.close(CLOSE_MS);
   const uint64_t sent = seats_.bytes_sent();
   note("host: " + why + ": " + std::to_string(sent) + " bytes sent to the seats over " + std::to_string(turns_) +
-       " turns" + (turns_ ? ", " + std::to_string(sent / turns_) + " a turn" : std::string()));
+       " turns" + (turns_ ? ", " + std::to_string(sent / turns_) + " a turn" : std::string()) +
+       "; the link waited at most " + std::to_string(longest_gap()) + " ms to be looked at");
 }
 
 bool HostStream::hear(uint32_t wait_ms) {
@@ -108,14 +122,41 @@ void HostStream::heard_units(uint8_t seat, const Units& m) {
   if (m.position != expected_)
     return off_turn(seat, "its answers came out of order (from " + std::to_string(m.position) + ", expected " +
                               std::to_string(expected_) + ")");
+  // Spent on messages of answers: one token a message, UNITS_PER_S back a second.
+  const uint64_t now = now_ms();
+  tokens_ = std::min<uint64_t>(UNITS_BURST * 1000, tokens_ + (now - refilled_) * UNITS_PER_S);
+  refilled_ = now;
+  if (tokens_ < 1000)
+    return off_turn(seat, "it sent more than " + std::to_string(UNITS_PER_S) + " messages of answers a second");
+  tokens_ -= 1000;
   std::vector<Unit> units;
   std::string why;
-  if (!decode_units(m, units, why)) return off_turn(seat, "it sent " + why);
+  const size_t room = MAX_INBOX - std::min(MAX_INBOX, inbox_units_);
+  if (!decode_units(m, units, why, room))
+    return off_turn(seat, units.size() >= room ? "it sent more answers than the host holds for a seat (" +
+                                                     std::to_string(MAX_INBOX) + " not yet played)"
+                                               : "it sent " + why);
+  uint64_t empties = empties_;
+  bool answered = false;
   for (const Unit& u : units) {
     // A player leaving ends its own window, never the match; the turns' marks are the host's.
     if (u.has_quit()) return off_turn(seat, "it sent a quit request, which is the host's alone");
     if (u.kind == Unit::mark) return off_turn(seat, "it sent a turn's mark, which is the host's alone");
+    if (u.kind == Unit::empty) {
+      empties += u.count;
+    } else {
+      empties = 0;
+      answered = true;
+    }
   }
+  // Empty deliveries take the owner's game time to make: no more than its clock allowed.
+  const uint64_t could = (now - answered_ + EMPTIES_SLACK_MS) * EMPTIES_PER_MS;
+  if (empties > could)
+    return off_turn(seat, "it sent a run of " + std::to_string(empties) + " empty deliveries, more than its game makes in " +
+                              std::to_string(now - answered_) + " ms");
+  empties_ = empties;
+  if (answered) answered_ = now;
+  inbox_units_ += units.size();
   inbox_.insert(inbox_.end(), units.begin(), units.end());
   expected_ += m.count;
 }
@@ -138,9 +179,16 @@ void HostStream::recorded(const Unit& u) {
 }
 
 const Unit* HostStream::next(Unit::Kind wanted) {
+  // The host's player may take the tank over from a seat that stalls (or whose player
+  // walked away): the seat is let go, and the tank handed over as when it leaves.
+  if (!owner_gone_ && backend().take_over_asked())
+    off_turn(owner_seat_, "the host's player took " + tank_name(owner_tank_) + " over");
   for (;;) {
     if (!inbox_.empty()) {
       const Unit& u = inbox_.front();
+      // A run of empty deliveries is played one at a time, so that the game meets the end of
+      // a run longer than it makes here, and the link is looked after all along.
+      if (u.kind == Unit::empty && wanted == Unit::plain) return &ONE_EMPTY;
       if (fits(u, wanted)) return &u;
       off_turn(owner_seat_, std::string("its answers do not fit the game: a ") + kind_name(u.kind) +
                                 " where the game makes a " + kind_name(wanted));
@@ -155,10 +203,22 @@ const Unit* HostStream::next(Unit::Kind wanted) {
 }
 
 void HostStream::taken() {
-  const Unit u = std::move(inbox_.front());
-  inbox_.pop_front();
-  played(u);
-  service_now_and_then();
+  Unit& front = inbox_.front();
+  if (front.kind == Unit::empty && front.count > 1) {
+    --front.count;
+    played(ONE_EMPTY);
+  } else {
+    const Unit u = std::move(front);
+    inbox_.pop_front();
+    --inbox_units_;
+    played(u.kind == Unit::empty ? ONE_EMPTY : u);
+  }
+  played_one();
+}
+
+void HostStream::clear_inbox() {
+  inbox_.clear();
+  inbox_units_ = 0;
 }
 
 void HostStream::hand_over() {
@@ -168,7 +228,7 @@ void HostStream::hand_over() {
        " is played here from stream position " + std::to_string(pos_));
   owner_seat_ = 0;
   owner_gone_ = false;
-  inbox_.clear();
+  clear_inbox();
   take_the_input();
   news(tank_name(owner_tank_) + "'s player left: it is played here");
 }
@@ -180,17 +240,20 @@ void HostStream::for_tank(uint8_t n) {
   owner_tank_ = n;
   owner_seat_ = s;
   owner_gone_ = false;
-  inbox_.clear();
+  clear_inbox();
   expected_ = owner_since_ = pos_;
+  answered_ = refilled_ = now_ms();
+  empties_ = 0;
+  tokens_ = UNITS_BURST * 1000;
   if (!s) return news(tank_name(n) + " is played here");
   tape::follow(true);
-  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s));
+  news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s) + " (F9: play it here)");
 }
 
 void HostStream::for_host() {
   if (owner_seat_) {
     if (!inbox_.empty()) off_turn(owner_seat_, "it sent answers beyond its turn");
-    inbox_.clear();
+    clear_inbox();
     take_the_input();
   }
   flush();

@@ -41,6 +41,7 @@ private:
   void off_turn(uint8_t seat, const std::string& why);
   void played(const tape::Unit& u);
   void hand_over();
+  void clear_inbox();
   Snapshot snapshot();
 
   HostSeats seats_;
@@ -50,6 +51,10 @@ private:
   std::string archived_;
   uint8_t owner_tank_ = 0, owner_seat_ = 0;
   std::deque<tape::Unit> inbox_;  // the owner's units not yet played
+  size_t inbox_units_ = 0;
+  uint64_t answered_ = 0;         // when the owner's last answer other than empty deliveries came
+  uint64_t empties_ = 0;          // and the empty deliveries since
+  uint64_t tokens_ = 0, refilled_ = 0;  // thousandths of the owner's UNITS messages to come
   uint64_t expected_ = 0;         // where the owner's next units must start
   uint64_t owner_since_ = 0;      // where the owner took the input
   uint64_t turns_ = 0;

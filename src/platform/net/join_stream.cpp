@@ -173,7 +173,8 @@ const Unit* JoinStream::next(Unit::Kind) {
   for (;;) {
     if (!inbox_.empty()) {
       Item& item = inbox_.front();
-      if (const Unit* u = std::get_if<Unit>(&item)) return u;
+      // A run of empty deliveries plays one at a time, the link and window looked after all along.
+      if (const Unit* u = std::get_if<Unit>(&item)) return u->kind == Unit::empty ? &ONE_EMPTY : u;
       if (const auto* h = std::get_if<Handover>(&item)) {
         if (h->position != pos_) parted("the host handed a tank over at another point");
         note(tank_name(h->tank) + "'s player is gone: the host plays " + tank_name(h->tank) + " from here");
@@ -190,9 +191,15 @@ const Unit* JoinStream::next(Unit::Kind) {
 }
 
 void JoinStream::taken() {
-  pos_ += places(std::get<Unit>(inbox_.front()));
-  inbox_.pop_front();
-  service_now_and_then();
+  Unit& u = std::get<Unit>(inbox_.front());
+  if (u.kind == Unit::empty && u.count > 1) {
+    --u.count;
+    ++pos_;
+  } else {
+    pos_ += places(u);
+    inbox_.pop_front();
+  }
+  played_one();
 }
 
 void JoinStream::for_tank(uint8_t n) {

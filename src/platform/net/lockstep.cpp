@@ -2,6 +2,7 @@
 // checked on arrival, and the one loop that looks after the link from the run's delivery
 // points and while it waits.
 #include "lockstep.h"
+#include <algorithm>
 #include "backend.h"
 #include "input.h"
 #include "seats.h"
@@ -15,10 +16,13 @@ constexpr size_t BATCH_BYTES = 32 * 1024;    // about what a message of units ma
 constexpr size_t BATCH_UNITS = 4096;
 constexpr uint64_t SERVICE_MS = 2;           // how often an owner's delivery points look in
 constexpr uint32_t WAIT_MS = 5;              // one wait of a follower for the link
+constexpr uint64_t WINDOW_MS = 50;           // how often a following run keeps the window alive
 
 }  // namespace
 
 using tape::Unit;
+
+const Unit ONE_EMPTY{};
 
 Unit unstamped(const Unit& u) {
   Unit c = u;
@@ -45,7 +49,7 @@ Units encode_units(uint64_t position, const std::vector<Unit>& units) {
   return Units{position, static_cast<uint32_t>(n), w.take(true)};
 }
 
-bool decode_units(const Units& m, std::vector<Unit>& out, std::string& why) {
+bool decode_units(const Units& m, std::vector<Unit>& out, std::string& why, size_t most) {
   tape::Header h;
   h.version = "net";
   tape::Reader r;
@@ -53,7 +57,8 @@ bool decode_units(const Units& m, std::vector<Unit>& out, std::string& why) {
   uint64_t n = 0;
   out.clear();
   while (const Unit* u = r.peek()) {
-    if (out.size() == MAX_UNITS) return why = "a run of more than " + std::to_string(MAX_UNITS) + " units", false;
+    if (out.size() >= std::min(most, MAX_UNITS))
+      return why = "a run of more than " + std::to_string(std::min(most, MAX_UNITS)) + " units", false;
     out.push_back(*u);
     n += places(*u);
     r.take();
@@ -69,9 +74,13 @@ bool decode_units(const Units& m, std::vector<Unit>& out, std::string& why) {
 
 void Batch::add(const Unit& u, uint64_t now_ms) {
   if (units_.empty()) since_ = now_ms;
+  places_ += places(u);
+  if (u.kind == Unit::empty && !units_.empty() && units_.back().kind == Unit::empty) {
+    units_.back().count += u.count;
+    return;
+  }
   units_.push_back(unstamped(u));
   size_ += 8 + 4 * u.events.size();
-  places_ += places(u);
 }
 
 bool Batch::due(uint64_t now_ms) const {
@@ -104,7 +113,9 @@ void Lockstep::begin() {
 }
 
 void Lockstep::service(uint32_t wait_ms) {
-  serviced_ = now_ms();
+  const uint64_t now = now_ms();
+  if (started_ && serviced_) longest_gap_ = std::max(longest_gap_, now - serviced_);
+  serviced_ = now;
   while (hear(wait_ms)) wait_ms = 0;
 }
 
@@ -114,9 +125,18 @@ void Lockstep::service_now_and_then() {
   if (now - serviced_ >= SERVICE_MS) service(0);
 }
 
+void Lockstep::played_one() {
+  service_now_and_then();
+  if (const uint64_t now = now_ms(); now - stood_by_ >= WINDOW_MS) {
+    stood_by_ = now;
+    backend().stand_by();
+  }
+}
+
 void Lockstep::wait_a_little() {
   service_now_and_then();
   flush();
+  stood_by_ = now_ms();
   backend().stand_by();
   service(WAIT_MS);
 }

@@ -15,10 +15,14 @@ namespace rf::net {
 // other unit one. Both ends count alike, so a position names one point of the match.
 uint64_t places(const tape::Unit& u);
 
+// The most units one UNITS message may hold (a repeat record spells out many in few bytes).
+constexpr size_t MAX_UNITS = 1 << 16;
+
 // A run of units as they go in one UNITS message, in the tape's bytes; and back, every unit
-// checked, the count and the places agreeing with the message's own.
+// checked, the count and the places agreeing with the message's own. Decoding stops (false)
+// once out would hold more than `most` units: a repeat is never spelled out beyond that.
 Units encode_units(uint64_t position, const std::vector<tape::Unit>& units);
-bool decode_units(const Units& m, std::vector<tape::Unit>& out, std::string& why);
+bool decode_units(const Units& m, std::vector<tape::Unit>& out, std::string& why, size_t most = MAX_UNITS);
 
 // The units waiting to go out in one message: sent once the first has waited a little, or
 // when the message would grow large.
@@ -37,9 +41,6 @@ private:
   size_t size_ = 0;  // about the bytes it will take
 };
 
-// The most units one UNITS message may hold (a repeat record spells out many in few bytes).
-constexpr size_t MAX_UNITS = 1 << 16;
-
 // What the host's stream and a joiner's have in common: the answers going out, the link
 // looked after from the run's delivery points and while it waits, and the window's title.
 class Lockstep : public tape::Stream {
@@ -53,6 +54,9 @@ protected:
   void service(uint32_t wait_ms);
   // From a delivery point: the batch goes out when due, and the link is looked at now and then.
   void service_now_and_then();
+  // A unit the run followed has been played: the link is looked after as from a delivery
+  // point, and the window kept alive (the run calls no backend while it follows).
+  void played_one();
   // Nothing to play yet: what waits goes out, and the link is waited on a little, the window
   // kept alive meanwhile.
   void wait_a_little();
@@ -65,13 +69,19 @@ protected:
   virtual void flush() = 0;
   virtual std::string who() const = 0;
 
+  // The longest the link went unlooked at while the run played, in ms.
+  uint64_t longest_gap() const { return longest_gap_; }
+
   Batch out_;
   std::string turn_;
   bool started_ = false;
 
 private:
-  uint64_t serviced_ = 0;
+  uint64_t serviced_ = 0, stood_by_ = 0, longest_gap_ = 0;
 };
+
+// One empty delivery: what a run is played as, one at a time.
+extern const tape::Unit ONE_EMPTY;
 
 // How long a closing seat waits to be heard.
 constexpr uint32_t CLOSE_MS = 1500;
