@@ -68,12 +68,18 @@ bool Hub::arrived(uint64_t id, const std::string& ip, double) {
 
 void Hub::refuse(uint64_t id, const std::string& why) { carrier_.close(id, why); }
 
-void Hub::text(uint64_t id, std::string_view line, double now) {
+Hub::Client* Hub::counted(uint64_t id, double now) {
   auto it = clients_.find(id);
-  if (it == clients_.end()) return;
-  Client& c = it->second;
-  if (!c.messages.take(1, bounds_.messages_per_second, bounds_.message_burst, now))
-    return refuse(id, "too many messages");
+  if (it == clients_.end()) return nullptr;
+  if (it->second.messages.take(1, bounds_.messages_per_second, bounds_.message_burst, now)) return &it->second;
+  refuse(id, "too many messages");
+  return nullptr;
+}
+
+void Hub::text(uint64_t id, std::string_view line, double now) {
+  Client* counted_in = counted(id, now);
+  if (!counted_in) return;
+  Client& c = *counted_in;
   if (line.size() > MAX_LINE || !printable(line)) return refuse(id, "a line the lobby does not read");
   std::string_view rest = line;
   const std::string_view verb = first_word(rest);
@@ -148,11 +154,9 @@ void Hub::relay(uint64_t to, std::string_view frame) {
 }
 
 void Hub::binary(uint64_t id, std::string_view frame, double now) {
-  auto it = clients_.find(id);
-  if (it == clients_.end()) return;
-  Client& c = it->second;
-  if (!c.messages.take(1, bounds_.messages_per_second, bounds_.message_burst, now))
-    return refuse(id, "too many messages");
+  Client* counted_in = counted(id, now);
+  if (!counted_in) return;
+  Client& c = *counted_in;
   if (!c.in_room) return refuse(id, "bytes to relay outside a room");
   if (frame.size() > MAX_FRAME) return refuse(id, "a frame larger than the lobby relays");
   Room& room = rooms_.at(c.code);

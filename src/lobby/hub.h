@@ -81,6 +81,8 @@ private:
     Bucket wrong_codes;
   };
 
+  // The client, its message counted; null when it is unknown, or refused for too many.
+  Client* counted(uint64_t id, double now);
   void open_room(uint64_t id, Client& c);
   void join(uint64_t id, Client& c, std::string_view code, double now);
   void signal(uint64_t id, Client& c, std::string_view rest);

@@ -1,32 +1,11 @@
-// invite.cpp -- random codes without the bias of a plain remainder (getrandom(2)), and the
-// reading of a typed code.
+// invite.cpp -- invite codes and tokens from the system's random source, and the reading of a
+// typed code.
 #include "invite.h"
-#include <sys/random.h>
-#include <cerrno>
-#include <cstdint>
+#include "random_text.h"
 #include "wire.h"
 
 namespace rf::lobby {
 namespace {
-
-// n characters of alphabet, each equally likely: bytes at or above the last whole multiple
-// of its size are thrown away.
-std::string random_text(std::string_view alphabet, size_t n) {
-  const unsigned size = static_cast<unsigned>(alphabet.size());
-  const unsigned limit = 256 / size * size;
-  std::string out;
-  while (out.size() < n) {
-    uint8_t buf[64];
-    const ssize_t got = getrandom(buf, sizeof buf, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return {};
-    }
-    for (ssize_t i = 0; i < got && out.size() < n; ++i)
-      if (buf[i] < limit) out += alphabet[buf[i] % size];
-  }
-  return out;
-}
 
 std::string shown(const std::string& chars) { return "RF-" + chars.substr(0, 4) + "-" + chars.substr(4); }
 

@@ -152,6 +152,7 @@ public:
 Server* the_server = nullptr;
 
 int Server::ws(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+  if (!user) return 0;  // the protocol's own calls, of no connection
   uint64_t& id = *static_cast<uint64_t*>(user);
   switch (reason) {
     case LWS_CALLBACK_ESTABLISHED: {

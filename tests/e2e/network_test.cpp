@@ -244,13 +244,9 @@ TEST_F(Network, ThroughALobbyEveryRouteEndsAsOneProcess) {
   for (const auto& r : routes) {
     SCOPED_TRACE(r.route);
     const std::string h_name = std::string("host-") + r.route, j_name = std::string("joiner-") + r.route;
-    const fs::path invite = dir / (std::string(r.route) + ".invite");
-    Seat h(dir, h_name, {"--seed", "5", "--host", "--lobby", at, "--invite-file", invite.string(), "--wait-for", "1",
-                         script("host.script").string()});
-    ASSERT_TRUE(h.says("invite code RF-")) << h.err();
-    std::string code = slurp(invite);
-    ASSERT_FALSE(code.empty());
-    code.pop_back();
+    Seat h = lobby_host(h_name, at, "host.script");
+    const std::string code = invite_of(h, h_name);
+    ASSERT_FALSE(code.empty()) << h.err();
     Seat j(dir, j_name, {"--join", code, "--lobby", at, "--tank", "2", "--route", r.route, script("joiner.script").string()});
     EXPECT_EQ(j.end(), 0) << j.err();
     EXPECT_EQ(h.end(), 0) << h.err();
@@ -279,12 +275,9 @@ TEST_F(Network, ARelayedSeatThatHangsInItsTurnIsHandedOver) {
   ASSERT_EQ(one.end(), 0) << one.err();
   rf::test::LobbyProcess lobby;
   const std::string at = "127.0.0.1:" + std::to_string(lobby.port());
-  Seat h(dir, "host", {"--seed", "5", "--host", "0", "--lobby", at, "--invite-file", (dir / "invite").string(),
-                       "--wait-for", "1", script("host_takes_over.script").string()});
-  ASSERT_TRUE(h.says("invite code RF-")) << h.err();
-  std::string code = slurp(dir / "invite");
-  ASSERT_FALSE(code.empty());
-  code.pop_back();
+  Seat h = lobby_host("host", at, "host_takes_over.script");
+  const std::string code = invite_of(h, "host");
+  ASSERT_FALSE(code.empty()) << h.err();
   Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay",
                          script("joiner_stalls.script").string()});
   ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1", 2)) << h.err();  // its turn, after its shopping
@@ -314,12 +307,9 @@ TEST_F(Network, ThroughALobbyOverTls) {
   const std::string at = "wss://localhost:" + std::to_string(lobby.port());
 
   ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
-  Seat h(dir, "host", {"--seed", "5", "--host", "0", "--lobby", at, "--invite-file", (dir / "invite").string(),
-                       "--wait-for", "1", script("host.script").string()});
-  ASSERT_TRUE(h.says("invite code RF-")) << h.err();
-  std::string code = slurp(dir / "invite");
-  ASSERT_FALSE(code.empty());
-  code.pop_back();
+  Seat h = lobby_host("host", at, "host.script");
+  const std::string code = invite_of(h, "host");
+  ASSERT_FALSE(code.empty()) << h.err();
   Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay", script("joiner.script").string()});
   ::unsetenv("SSL_CERT_FILE");
   Seat stranger(dir, "stranger", {"--join", code, "--lobby", at, script("watcher.script").string()});

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,10 @@ public:
     pid_ = ::fork();
     if (pid_ == 0) {
       if (!std::freopen(log_.c_str(), "w", stderr)) ::_exit(120);
+      // An address sanitizer's quarantine would keep what the lobby frees, and its memory
+      // would seem to grow with what it let go.
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":quarantine_size_mb=4").c_str(), 1);
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);

@@ -25,6 +25,7 @@ struct Room {
 Room open_room(const LobbyProcess& lobby) {
   Room r;
   r.host = lobby_client(lobby.place());
+  if (!r.host) return r;
   r.host->send("host", false);
   std::smatch m;
   const std::string room = heard(*r.host);
@@ -34,6 +35,7 @@ Room open_room(const LobbyProcess& lobby) {
   r.code = m[1];
   r.host_token = m[2];
   r.seat = lobby_client(lobby.place());
+  if (!r.seat) return r;
   r.seat->send("join " + r.code, false);
   const std::string seat = heard(*r.seat);
   EXPECT_TRUE(seat.starts_with("text seat 1 ")) << seat;
@@ -146,8 +148,8 @@ TEST(Lobby, HostileClientsAreTurnedAwayWhileTheOtherRoomsGoOn) {
       {"a line too long", [&](auto& c) { c.send("join " + big_line, false); }, ""},
       {"a frame of 1 MiB", [](auto& c) { c.send(std::string(1 << 20, 'x'), true); }, ""},
       {"bytes outside a room", [](auto& c) { c.send("bytes", true); }, "text refused bytes to relay outside a room"},
-      {"a flood of lines", [](auto& c) { for (int i = 0; i < 3000; ++i) c.send("signal 1 x", false); },
-       "text refused"},
+      // (its refusal may be lost with the flood it did not read: the close is what counts)
+      {"a flood of lines", [](auto& c) { for (int i = 0; i < 3000; ++i) c.send("signal 1 x", false); }, ""},
       {"a host's frame naming more seats than it holds",
        [](auto& c) { c.send("host", false); c.send(std::string("\x05\x01", 2), true); },
        "text refused a frame to relay without its seats"},
