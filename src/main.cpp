@@ -7,6 +7,7 @@
 #include "datadir.h"
 #include "dos.h"
 #include "match.h"
+#include "reset.h"
 #include "sdl_tape.h"
 #include "seat.h"
 
@@ -14,7 +15,7 @@ namespace {
 const rf::ProgramOptions OPTIONS{
     "ridgefire",
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
-    "       ridgefire --replay [TAPE]\n"
+    "       ridgefire --replay [TAPE] [--at G.T]\n"
     "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire -h | --help | -V | --version\n"
@@ -23,7 +24,10 @@ const rf::ProgramOptions OPTIONS{
     "there, and otherwise from its data directory. Every match is recorded on a tape in\n"
     "$XDG_STATE_HOME/ridgefire (default ~/.local/state/ridgefire); see ridgefire(6).\n"
     "  --replay [TAPE]  show a recorded match at its pace (default: the newest finished\n"
-    "                   one); F12 fast-forwards\n"
+    "                   one); F12 fast-forwards, Space pauses, Left and Right jump a\n"
+    "                   turn, Up and Down a game, Home to the start\n"
+    "  --at G.T         with --replay: watch from the start of game G's turn T (G alone:\n"
+    "                   its first turn)\n"
     "  --resume [TAPE]  go on with a match whose window was closed (default: the last one,\n"
     "                   current.rftape), recording on to its tape\n"
     "  --record TAPE    write the match's tape to TAPE as well\n"
@@ -35,7 +39,7 @@ const rf::ProgramOptions OPTIONS{
     "                   without it this seat watches\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
-    {"--record", "--join", "--code", "--tank"}, {"--replay", "--resume", "--host"}, true};
+    {"--record", "--join", "--code", "--tank", "--at"}, {"--replay", "--resume", "--host"}, true};
 
 rf::net::SeatArgs seat;
 
@@ -76,12 +80,12 @@ int main(int argc, char** argv) {
   // Started from a desktop menu the current directory is anywhere: the data files are
   // then looked for where the game was built or installed.
   rf::set_data_dir(rf::find_data_dir());
-  if (seat.role == rf::net::SeatArgs::none) return rf::run_window(rf::game_main, tapes);
+  if (seat.role == rf::net::SeatArgs::none) return rf::run_window(rf::game_main, rf::reset_all, tapes);
   // A joiner resumes the tape so far, and plays on from its end with the others.
   if (seat.role == rf::net::SeatArgs::join) {
     tapes.how = rf::WindowTapes::resume;
     tapes.tape = rf::joined_tape();
   }
   if (const int code = rf::net::open_seat(seat, tapes.tape); code >= 0) return code;
-  return rf::run_window(seat_game, tapes);
+  return rf::run_window(seat_game, rf::reset_all, tapes);
 }

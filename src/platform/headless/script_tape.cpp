@@ -18,6 +18,7 @@ bool take_run_option(int argc, const char* const* argv, int& i, RunFiles& files)
                     : a == "--resume"           ? &files.resume
                     : a == "--final-state"      ? &files.final_state
                     : a == "--final-screenshot" ? &files.final_screenshot
+                    : a == "--at"               ? &files.at
                                                 : nullptr;
   if (!to || i + 1 >= argc) return false;
   *to = argv[++i];
@@ -34,6 +35,10 @@ bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
   if (!files.replay.empty() && !files.record.empty()) return no("--replay plays a tape; it records none");
   if (files.tape_played() && seeded) return no("a tape holds its own seed; --seed goes with a script alone");
   if (!script && files.replay.empty()) return no("--resume needs a script for the run after the tape");
+  tape::Turn at;
+  if (!files.at.empty() && files.replay.empty()) return no("--at goes with --replay");
+  if (!files.at.empty() && !tape::parse_turn(files.at, at))
+    return no("--at needs a turn: G.T (game G, turn T) or G, from 1");
   if (files.replay.empty()) return true;
   for (const ScriptCommand& c : commands)
     if (c.kind != ScriptCommand::wait && c.kind != ScriptCommand::screenshot && c.kind != ScriptCommand::state) {
@@ -52,6 +57,12 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
       // The tape's end ends the run, however long the tape waits.
       hb.set_idle_end(0);
       tape::replay(files.replay, tape::Mode::check);
+      tape::Turn at;
+      if (tape::parse_turn(files.at, at)) {
+        tape::seek(at);
+        // The run ends where the turn starts: its state and picture are the closing files.
+        tape::on_reached([] { throw RunAborted{}; });
+      }
     } else if (!files.resume.empty()) {
       tape::replay(files.resume, tape::Mode::resume);
       // The script's times count from where the tape's run was when it ended.
