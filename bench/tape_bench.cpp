@@ -148,4 +148,51 @@ void BM_TapeIdleHour(benchmark::State& state) {
 }
 BENCHMARK(BM_TapeIdleHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+
+// Ten computers over 30 games, some 55 minutes of play: the settings, then nobody touches it.
+const char* const TEN_COMPUTERS_HOUR =
+    "wait 200\nkey c\nkey Down\nkey Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
+    "key Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\ntype 30\nkey Enter\n"
+    "key Esc\nkey Esc\nkey Esc\nkey y\n";
+
+struct Reached {};
+
+// A watcher's jump to the last turn of that match: the program from its start again, the tape
+// played silent up to the turn's mark (a jump back costs this, whatever the turn it leaves).
+void BM_TapeSeekLastTurnOfAnHour(benchmark::State& state) {
+  rf::HeadlessBackend hb;
+  fs::create_directories(TAPES);
+  const fs::path tape = TAPES / "hour.rftape";
+  new_run(hb, 24ull * 3600 * 1000, 60000);
+  hb.set_seed(2);
+  rf::queue_script(hb, rf::parse_script(TEN_COMPUTERS_HOUR).commands, nullptr);
+  rf::tape::record(tape.string());
+  {
+    Quiet quiet;
+    rf::game_main();
+  }
+  rf::tape::stop();
+  const uint64_t played_ms = hb.now();
+  rf::tape::Turn last;
+  for (auto _ : state) {
+    new_run(hb, 0, 0);
+    rf::tape::replay(tape.string(), rf::tape::Mode::watch);
+    last = rf::tape::turns().back();
+    rf::tape::seek(last);
+    rf::tape::on_reached([] { throw Reached{}; });
+    try {
+      Quiet quiet;
+      rf::game_main();
+      state.SkipWithError("the tape ended before its last turn");
+    } catch (const Reached&) {
+    }
+    rf::tape::stop();
+  }
+  state.counters["played_min"] = static_cast<double>(played_ms) / 60000;
+  state.counters["last_game"] = last.game;
+  state.counters["tape_KB"] = static_cast<double>(fs::file_size(tape)) / 1024;
+  rf::set_backend(nullptr);
+}
+BENCHMARK(BM_TapeSeekLastTurnOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
