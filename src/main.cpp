@@ -10,12 +10,14 @@
 #include "reset.h"
 #include "sdl_tape.h"
 #include "seat.h"
+#include "share.h"
 
 namespace {
 const rf::ProgramOptions OPTIONS{
     "ridgefire",
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
     "       ridgefire --replay [TAPE] [--at G.T]\n"
+    "       ridgefire --share TAPE [--at G.T] [--site URL]\n"
     "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire -h | --help | -V | --version\n"
@@ -31,6 +33,9 @@ const rf::ProgramOptions OPTIONS{
     "  --resume [TAPE]  go on with a match whose window was closed (default: the last one,\n"
     "                   current.rftape), recording on to its tape\n"
     "  --record TAPE    write the match's tape to TAPE as well\n"
+    "  --share TAPE     print a link that plays the tape on the game's web page (from\n"
+    "                   --at's turn), without opening a window\n"
+    "  --site URL       the page of --share's link (default: RF_SITE of the build)\n"
     "  --host [PORT]    host a network match on PORT (default 29560); the join command,\n"
     "                   with a fresh join code, is printed and shown in the title\n"
     "  --join HOST[:PORT] --code CODE\n"
@@ -39,9 +44,41 @@ const rf::ProgramOptions OPTIONS{
     "                   without it this seat watches\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
-    {"--record", "--join", "--code", "--tank", "--at"}, {"--replay", "--resume", "--host"}, true};
+    {"--record", "--join", "--code", "--tank", "--at", "--share", "--site"}, {"--replay", "--resume", "--host"}, true};
 
 rf::net::SeatArgs seat;
+
+// ridgefire --share TAPE [--at G.T] [--site URL]: the link on stdout, no window; -1 when the
+// command line asks for something else.
+int share(int argc, char** argv) {
+  std::string tape, at, site = rf::default_site(), other;
+  bool sharing = false, sited = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--share") sharing = true, tape = argv[++i];
+    else if (a == "--site") sited = true, site = argv[++i];
+    else if (a == "--at") at = argv[++i];
+    else if (other.empty()) other = a;
+  }
+  if (!sharing) {
+    if (!sited) return -1;
+    std::fprintf(stderr, "ridgefire: --site goes with --share\n%s", OPTIONS.usage);
+    return 2;
+  }
+  if (!other.empty()) {
+    std::fprintf(stderr, "ridgefire: --share takes only --at and --site, not %s\n%s", other.c_str(), OPTIONS.usage);
+    return 2;
+  }
+  rf::set_data_dir(rf::find_data_dir());
+  std::string why;
+  const std::string link = rf::share_link(tape, site, at, why);
+  if (link.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return why.rfind("TAPE: ", 0) == 0 ? 4 : why.find("--") != std::string::npos ? 2 : 1;
+  }
+  std::printf("%s\n", link.c_str());
+  return 0;
+}
 
 // A network seat's game: the seat takes part once the window's tape has started, and the
 // others hear when it is over.
@@ -61,6 +98,7 @@ int seat_game() {
 
 int main(int argc, char** argv) {
   if (const int code = rf::check_command_line(argc, argv, OPTIONS); code >= 0) return code;
+  if (const int code = share(argc, argv); code >= 0) return code;
   // The seat's options first; the tapes' are the rest.
   std::vector<const char*> rest{argv[0]};
   std::string why;
