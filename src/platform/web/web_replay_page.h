@@ -14,8 +14,10 @@ int rf_web_replay_jump();
 // The tape at path in the program's files is the one the links carry from now on (the one
 // watched, or the match just finished); an empty path: none.
 void rf_web_replay_tape(const char* path);
-// Waits for the tape of the page's link, if it came with one, and writes it to path: 1, with
-// the link's turn (&at=) in at (size bytes, empty without one); 0 without a link; -1 for a
-// link that holds no tape, with the line that says why in at.
+// 1 while the page's link is being read (its tape inflated).
+int rf_web_link_reading();
+// The tape of the page's link, once read, written to path: 1, with the link's turn (&at=) in
+// at (size bytes, empty without one); 0 without a link; -1 for a link that holds no tape,
+// with the line that says why in at.
 int rf_web_link_tape(const char* path, char* at, int size);
 }

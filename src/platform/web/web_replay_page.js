@@ -19,7 +19,8 @@ mergeInto(LibraryManager.library, {
     shown: -1,
     jump: -2,
     bytes: null,       // the tape the links carry
-    link: null,        // the page's own link: a promise of {bytes, at} or {why}
+    link: null,        // what the page's own link holds once it is read: {bytes, at} or {why}
+    reading: false,
     last: '',          // the last link made, for the tests
 
     install: function() {
@@ -56,7 +57,14 @@ mergeInto(LibraryManager.library, {
         RfReplay.jump = Math.max(0, Math.min(n - 1, at));
         _rf_web_wake();
       });
-      RfReplay.link = RfReplay.readLink(location.hash);
+      var reading = RfReplay.readLink(location.hash);
+      if (!reading) return;
+      RfReplay.reading = true;
+      reading.then(function(got) {
+        RfReplay.link = got;
+        RfReplay.reading = false;
+        _rf_web_wake();
+      });
     },
 
     // The panel shown or hidden, the stage above it making room.
@@ -217,21 +225,22 @@ mergeInto(LibraryManager.library, {
     RfReplay.layout();
   },
 
+  rf_web_link_reading__deps: ['$RfReplay'],
+  rf_web_link_reading: function() {
+    return RfReplay.reading ? 1 : 0;
+  },
+
   rf_web_link_tape__deps: ['$RfReplay', '$FS'],
   rf_web_link_tape: function(path, at, size) {
-    var link = RfReplay.link;
+    var got = RfReplay.link;
     RfReplay.link = null;  // read once: the page's later runs are its own
-    if (!link) return 0;
-    return Asyncify.handleSleep(function(wakeUp) {
-      link.then(function(got) {
-        if (got.why) {
-          stringToUTF8(got.why, at, size);
-          return wakeUp(-1);
-        }
-        FS.writeFile(UTF8ToString(path), got.bytes);
-        stringToUTF8(got.at, at, size);
-        wakeUp(1);
-      });
-    });
+    if (!got) return 0;
+    if (got.why) {
+      stringToUTF8(got.why, at, size);
+      return -1;
+    }
+    FS.writeFile(UTF8ToString(path), got.bytes);
+    stringToUTF8(got.at, at, size);
+    return 1;
   },
 });

@@ -162,8 +162,9 @@ int run_web_game(int (*program)(), void (*reset)()) {
   if (resumes()) next.how = Run::resume;
   // A page opened by a link to a tape shows the tape first; the kept match waits meanwhile.
   char at[160];
+  while (rf_web_link_reading()) rf_web_sleep(100);  // ended by the reading's end
   const int link = rf_web_link_tape("link.rftape", at, sizeof at);
-  if (link < 0) say(at);
+  if (link < 0) say(std::string(at) + "; the game goes on");
   if (link > 0) next = Run{Run::watch, "link.rftape", at, {}, true};
   for (;;) {
     follow = false;
