@@ -218,7 +218,8 @@ const ProgramOptions OPTIONS{
     "usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]\n"
     "                        [--record TAPE] [--final-state FILE] [--final-screenshot FILE]\n"
     "                        SCRIPT\n"
-    "       ridgefire-script --replay TAPE [--at G.T] [options] [SCRIPT]\n"
+    "       ridgefire-script --replay TAPE [--at G.T] [--gif OUT.gif [--turns K] [--scale S]]\n"
+    "                        [options] [SCRIPT]\n"
     "       ridgefire-script --resume TAPE [options] SCRIPT\n"
     "       ridgefire-script --host PORT --code CODE [--wait-for N] [options] SCRIPT\n"
     "       ridgefire-script --join HOST:PORT --code CODE [--tank N]... [options] SCRIPT\n"
@@ -239,20 +240,27 @@ const ProgramOptions OPTIONS{
     "                          tape cannot be played or parts from the game\n"
     "  --at G.T                with --replay: end the run at the start of game G's turn T\n"
     "                          (G alone: its first turn), the closing files written there\n"
+    "  --gif OUT.gif           with --replay: write the turns from --at's (or the first)\n"
+    "                          as an animated GIF at the game's pace\n"
+    "  --turns K               with --gif: that many turns (default 1)\n"
+    "  --scale S               with --gif: every pixel S by S (default 1, at most 4)\n"
     "  --resume TAPE           play the tape to its end, then the script from there on,\n"
     "                          recording on to the same tape\n"
     "  --final-state FILE      write the game's state as JSON when the run ends\n"
     "  --final-screenshot FILE save the screen as a PNG when the run ends\n"
-    "  --host PORT             host a network match on PORT (0: any free one), its join\n"
-    "                          code CODE; the script plays the host's seat\n"
+    "  --host PORT             host a network match on PORT (0: any free one); the script\n"
+    "                          plays the host's seat\n"
     "  --wait-for N            the host waits (60 s at most) for N seats before it starts\n"
-    "  --join HOST:PORT        join the network match there with its --code; the script\n"
-    "                          plays this seat's tanks, each --tank N, or none to watch;\n"
-    "                          exit code 6 when it cannot join\n"
+    "  --join HOST:PORT        join the network match there; the script plays this seat's\n"
+    "                          tanks; exit code 6 when it cannot join\n"
+    "  --code CODE             the join code: the one the host's joiners give, or the\n"
+    "                          host's that a joiner gives\n"
+    "  --tank N                with --join, play tank N (once for each tank); without it\n"
+    "                          the seat watches\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",
-     "--final-state", "--final-screenshot", "--at", "--host", "--join", "--code", "--tank", "--wait-for"},
+     "--final-state", "--final-screenshot", "--at", "--gif", "--turns", "--scale", "--host", "--join", "--code", "--tank", "--wait-for"},
     {}, true};
 
 bool seat_option(std::string_view a) {

@@ -89,20 +89,15 @@ std::string share_link(const std::string& path, const std::string& site, const s
     why = "ridgefire: --site needs a web address, http:// or https://, without a #";
     return {};
   }
+  tape::Turn turn;
+  if (!at.empty() && !tape::parse_turn(at, turn)) {
+    why = "ridgefire: --at needs a turn: G.T (game G, turn T) or G, from 1";
+    return {};
+  }
   std::string bytes;
   try {
-    tape::check_playable(path);
+    tape::check_playable(path, at.empty() ? std::nullopt : std::optional(turn));
     if (!tape::read_tape(path, bytes, why)) throw tape::TapeError("TAPE: " + path + ": " + why);
-    tape::Turn turn;
-    if (!at.empty()) {
-      if (!tape::parse_turn(at, turn)) {
-        why = "ridgefire: --at needs a turn: G.T (game G, turn T) or G, from 1";
-        return {};
-      }
-      tape::Reader reader;
-      reader.open(bytes);
-      if (!tape::find_turn(tape::turns_of(reader), turn, why)) throw tape::TapeError("TAPE: " + path + ": " + why);
-    }
   } catch (const tape::TapeError& e) {
     why = e.what();
     return {};

@@ -50,7 +50,7 @@ struct Tape {
   std::vector<Turn> turns;
   long shown = -1;
   std::optional<long> target;
-  std::function<void()> on_reached;
+  std::function<void()> on_reached, on_turn;
   bool paused = false;
   std::optional<long> rewind;  // a turn behind the one shown, asked for (-1: the start)
 };
@@ -298,7 +298,11 @@ Reader playable(const std::string& path) {
 }
 }  // namespace
 
-void check_playable(const std::string& path) { playable(path); }
+void check_playable(const std::string& path, const std::optional<Turn>& at) {
+  const Reader reader = playable(path);
+  std::string why;
+  if (at && !find_turn(turns_of(reader), *at, why)) throw TapeError("TAPE: " + path + ": " + why);
+}
 
 void replay(const std::string& path, Mode how) {
   reset_state();
@@ -321,6 +325,7 @@ void seek(Turn to) {
 }
 
 void on_reached(std::function<void()> fn) { t.on_reached = std::move(fn); }
+void on_turn(std::function<void()> fn) { t.on_turn = std::move(fn); }
 
 void replay_from(const Rewind& r) {
   replay(r.path, Mode::watch);
@@ -491,8 +496,12 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   t.turn = turn;
   if (t.mode != Mode::watch && t.mode != Mode::check) return;
   ++t.shown;
-  if (t.target && t.shown == *t.target) reached();
-  else if (!t.target) show_line();
+  if (t.target && t.shown == *t.target) {
+    reached();
+  } else if (!t.target) {
+    show_line();
+    if (t.on_turn) t.on_turn();
+  }
   // Paused, the watcher steps from one turn's start to the next.
   if (t.mode == Mode::watch) hold();
 }

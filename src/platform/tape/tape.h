@@ -44,14 +44,16 @@ bool record_also(Sink sink);
 // that cannot be played here. A resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
 // Reads the tape at path as replay() does and throws its TapeError when it cannot be played
-// here; the tape of the run goes on as it was.
-void check_playable(const std::string& path);
+// here, or (with at) has no such turn; the tape of the run goes on as it was.
+void check_playable(const std::string& path, const std::optional<Turn>& at = std::nullopt);
 // A watched or checked tape plays as a resumed one does (silent, nothing shown, as fast as
 // the machine goes) up to the start of turn `to`, then on as before; throws TapeError when
 // the tape has no such turn.
 void seek(Turn to);
-// Called where a seek reaches its turn.
+// Called where a seek reaches its turn; and at the start of every turn played on from there
+// (or from the start, without a seek).
 void on_reached(std::function<void()> fn);
+void on_turn(std::function<void()> fn);
 // The turns of the tape being watched or checked, and the place of the last one played (-1
 // before the first).
 const std::vector<Turn>& turns();
