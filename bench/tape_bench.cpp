@@ -1,5 +1,6 @@
 // tape_bench.cpp -- the tape's size for an hour of play (computers, humans, a game left waiting)
-// and the speed of a resume: a whole match of ten computers over five games played from its tape.
+// and the speed of a resume: a whole match of ten computers over five games played from its tape;
+// and a watcher's jump to the last turn of an hour of play.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,23 +150,21 @@ void BM_TapeIdleHour(benchmark::State& state) {
 BENCHMARK(BM_TapeIdleHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 
-// Ten computers over 30 games, some 55 minutes of play: the settings, then nobody touches it.
-const char* const TEN_COMPUTERS_HOUR =
-    "wait 200\nkey c\nkey Down\nkey Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\n"
-    "key Down\nkey Enter\nkey Down\nkey Down\nkey Down\nkey Down\nkey Enter\ntype 30\nkey Enter\n"
-    "key Esc\nkey Esc\nkey Esc\nkey y\n";
-
 struct Reached {};
 
-// A watcher's jump to the last turn of that match: the program from its start again, the tape
-// played silent up to the turn's mark (a jump back costs this, whatever the turn it leaves).
+// A watcher's jump to the last turn of ten computers over 30 games, some 55 minutes of play
+// (bench/ten_computers_hour.script): the program from its start again, the tape played silent
+// up to the turn's mark (a jump back costs this, whatever the turn it leaves).
 void BM_TapeSeekLastTurnOfAnHour(benchmark::State& state) {
   rf::HeadlessBackend hb;
   fs::create_directories(TAPES);
   const fs::path tape = TAPES / "hour.rftape";
   new_run(hb, 24ull * 3600 * 1000, 60000);
   hb.set_seed(2);
-  rf::queue_script(hb, rf::parse_script(TEN_COMPUTERS_HOUR).commands, nullptr);
+  std::ifstream in(fs::path(RF_SOURCE_DIR) / "bench" / "ten_computers_hour.script");
+  std::stringstream hour;
+  hour << in.rdbuf();
+  rf::queue_script(hb, rf::parse_script(hour.str()).commands, nullptr);
   rf::tape::record(tape.string());
   {
     Quiet quiet;

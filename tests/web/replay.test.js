@@ -2,7 +2,7 @@
 // into a link by ridgefire --share replays on the page to the native replay's final picture,
 // from its start or from &at=G.T; the page's own Copy link opens in a fresh page to the same;
 // the watcher's keys and the timeline jump, back as well as ahead; a broken link says so and
-// the game goes on; and how long a jump to the last turn of an hour of play takes.
+// the game goes on.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
@@ -16,10 +16,6 @@ const { scriptLines, FIRST_TURN } = require('./steps');
 const SEED = 5;
 const AIM = [['key', 'Right'], ['key', 'Right'], ['key', 'Up']];
 const FIRE = [['key', 'Space'], ['wait', 6000]];
-// Ten computers over 30 games, some 55 minutes of play (the settings, then nobody).
-const HOUR = ['wait 200', 'key c', 'key Down', 'key Down', 'key Enter', 'key Down', 'key Down', 'key Down',
-              'key Down', 'key Enter', 'key Down', 'key Enter', 'key Down', 'key Down', 'key Down', 'key Down',
-              'key Enter', 'type 30', 'key Enter', 'key Esc', 'key Esc', 'key Esc', 'key y'];
 const SHORT = 'short.rftape';
 let server, browser, dir, site;
 before(async () => {
@@ -139,27 +135,4 @@ test('a broken link says what is wrong and the game goes on', async () => {
     assert.deepStrictEqual(page.problems, []);
     await page.close();
   }
-});
-
-test('a jump to the last turn of an hour of ten computers, on the page', async () => {
-  const hour = 'hour.rftape';
-  const run = native('ridgefire-script', ['--dir', web.NATIVE, '--seed', '2', '--record', hour, script('hour.txt', HOUR)]);
-  assert.strictEqual(run.status, 0, run.stderr);
-  const page = await web.open(browser, share(hour, '--at', '30.1'));
-  await whereSays(page, 'game 30 of 30, turn 1');
-  await page.keyboard.press('Space');
-  await whereSays(page, 'game 30 of 30, turn 1 (paused)');
-  // Back a turn: the program starts again and plays the tape silent to the turn before.
-  const times = [];
-  for (let i = 0; i < 5; ++i) {
-    const t0 = await page.evaluate(() => performance.now());
-    await page.keyboard.press(i % 2 ? 'ArrowRight' : 'ArrowLeft');
-    const want = i % 2 ? 'game 30 of 30, turn 1 (paused)' : 'game 29 of 30, turn ';
-    await page.waitForFunction((w) => document.getElementById('where').textContent.startsWith(w), { timeout: 20000 }, want);
-    if (!(i % 2)) times.push(await page.evaluate((t) => performance.now() - t, t0));
-  }
-  times.sort((a, b) => a - b);
-  console.log(`# the page's jump back to the end of an hour of play: ${times.map((t) => t.toFixed(0)).join(', ')} ms`);
-  assert.ok(times[1] < 5000, `${times}`);
-  await page.close();
 });

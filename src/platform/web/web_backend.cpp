@@ -178,7 +178,10 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
     return true;
   }
   if (e->metaKey) return false;  // the system's and the browser's chords
-  if (tape::mode() == tape::Mode::watch && watch_key(code, e->repeat)) return true;
+  if (tape::mode() == tape::Mode::watch && watch_key(code, e->repeat)) {
+    rf_web_wake();  // a paused tape's wait ends at once
+    return true;
+  }
   // AltGr comes as right Alt, on some systems with a Ctrl that was never pressed.
   const bool altgr = b.right_alt_;
   keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
