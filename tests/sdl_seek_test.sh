@@ -25,7 +25,7 @@ export XDG_STATE_HOME=$tmp/state
 at_headless() { ./ridgefire-script --dir . --replay "$tmp/ten.rftape" --at "$1" --final-screenshot "$tmp/h$1.png" 2>/dev/null; }
 
 set -m  # its own job, so that it takes Ctrl-C
-./ridgefire --replay "$tmp/ten.rftape" --at 3.1 >"$tmp/w.out" 2>"$tmp/w.err" &
+./ridgefire --replay "$tmp/ten.rftape" --at 3.2 >"$tmp/w.out" 2>"$tmp/w.err" &
 app=$!
 set +m
 win=
@@ -45,7 +45,7 @@ differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' '
 alike() { [ "$(differ "$1" "$2")" -le 150 ]; }
 shot() { import -window "$win" "$tmp/$1.png"; }
 
-check "--at 3.1 starts at game 3's first turn ($(title))" says "game 3 of 5, turn 1"
+check "--at 3.2 starts at game 3's second turn ($(title))" says "game 3 of 5, turn 2"
 key space
 paused=$(title)
 check "Space pauses ($paused)" bash -c "[[ '$paused' == *'(paused)' ]]"

@@ -204,11 +204,12 @@ void pace() {
   const Unit* u = t.reader.peek();
   if (!u || u->events.empty()) return;
   const uint64_t due = u->stamp;
-  for (;;) {
+  const uint64_t now = backend().stamp_ms() - t.pace;
+  for (uint64_t left = due > now ? due - now : 0; left > 0 && !t.ended && !jumping();) {
     hold();
-    const uint64_t now = backend().stamp_ms() - t.pace;
-    if (now >= due || t.ended || jumping()) break;
-    backend().delay(static_cast<uint32_t>(due - now < 250 ? due - now : 250));
+    const uint64_t step = left < 250 ? left : 250;
+    if (!jumping()) backend().delay(static_cast<uint32_t>(step));
+    left -= step;
   }
   if (!jumping()) t.pace = backend().stamp_ms() - due;
 }
@@ -363,6 +364,7 @@ const Header& header() { return t.header; }
 
 bool calls_backend(Unit::Kind kind, bool input_poll) {
   if (t.mode == Mode::watch && !t.ended) {
+    hold();
     pace();
     if (t.rewind) {
       const Rewind r{t.path, *t.rewind < 0 ? std::nullopt : std::optional<Turn>(t.turns[*t.rewind]), t.paused};
