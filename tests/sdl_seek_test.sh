@@ -41,8 +41,6 @@ title() { xdotool getwindowname "$win" | sed 's/ · Space.*//'; }
 says() { [ "$(title)" = "RIDGEFIRE - $1" ]; }
 # key K: pressed, and a moment for the jump (a jump back plays the tape again from its start).
 key() { xdotool key "$1"; sleep 0.6; }
-differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1; }
-alike() { [ "$(differ "$1" "$2")" -le 150 ]; }
 shot() { import -window "$win" "$tmp/$1.png"; }
 
 check "--at 3.2 starts at game 3's second turn ($(title))" says "game 3 of 5, turn 2"

@@ -61,7 +61,7 @@ TEST_F(Seek, AReplayEndsAtTheStartOfTheTurnAsked) {
   EXPECT_NE(slurp(dir / "end.png"), third.second);
 }
 
-TEST_F(Seek, ATurnTheTapeLacksOrWrittenWronglyStopsWithOneLine) {
+TEST_F(Seek, ATurnTheTapeLacksOrAnOptionWrittenWronglyStopsWithOneLine) {
   struct Case {
     const char* args;
     int code;
@@ -72,6 +72,12 @@ TEST_F(Seek, ATurnTheTapeLacksOrWrittenWronglyStopsWithOneLine) {
       {"--replay ten.rftape --at 2.0", 2, "ridgefire-script: --at needs a turn: G.T (game G, turn T) or G, from 1\n"},
       {"--replay ten.rftape --at two", 2, "ridgefire-script: --at needs a turn: G.T (game G, turn T) or G, from 1\n"},
       {"--seed 1 --at 1 run.txt", 2, "ridgefire-script: --at goes with --replay\n"},
+      {"--seed 1 --gif x.gif run.txt", 2, "ridgefire-script: --gif goes with --replay\n"},
+      {"--replay ten.rftape --turns 2", 2, "ridgefire-script: --turns and --scale go with --gif\n"},
+      {"--replay ten.rftape --gif x.gif --turns 0", 2, "ridgefire-script: --turns needs a number of turns, 1 to 1000\n"},
+      {"--replay ten.rftape --gif x.gif --scale 5", 2, "ridgefire-script: --scale needs a number 1 to 4\n"},
+      {"--replay ten.rftape --gif no/such/x.gif", 1, "ridgefire-script: cannot write no/such/x.gif: No such file or directory\n"},
+      {"--replay ten.rftape --gif x.gif --at 9", 4, "TAPE: ten.rftape: it has no game 9 (it holds games 1 to 5)\n"},
   };
   std::ofstream(dir / "run.txt") << "wait 100\n";
   for (const Case& c : cases) {
@@ -132,28 +138,6 @@ TEST_F(Seek, AGifFilmsTurnsFromTheirStartToTheStartOfTheTurnAfterAtTheGamesPace)
   // Still stretches are one frame each: far fewer frames than 50 a second.
   EXPECT_LT(static_cast<double>(frames.size()), seconds * 50);
   EXPECT_GT(most, 10) << "a still stretch is a long frame";
-}
-
-TEST_F(Seek, AGifsOptionsAreChecked) {
-  struct Case {
-    const char* args;
-    int code;
-    const char* says;
-  } cases[] = {
-      {"--seed 1 --gif x.gif run.txt", 2, "ridgefire-script: --gif goes with --replay\n"},
-      {"--replay ten.rftape --turns 2", 2, "ridgefire-script: --turns and --scale go with --gif\n"},
-      {"--replay ten.rftape --gif x.gif --turns 0", 2, "ridgefire-script: --turns needs a number of turns, 1 to 1000\n"},
-      {"--replay ten.rftape --gif x.gif --scale 5", 2, "ridgefire-script: --scale needs a number 1 to 4\n"},
-      {"--replay ten.rftape --gif no/such/x.gif", 1, "ridgefire-script: cannot write no/such/x.gif: No such file or directory\n"},
-      {"--replay ten.rftape --gif x.gif --at 9", 4, "TAPE: ten.rftape: it has no game 9 (it holds games 1 to 5)\n"},
-  };
-  std::ofstream(dir / "run.txt") << "wait 100\n";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    std::string err;
-    EXPECT_EQ(run(c.args, &err), c.code);
-    EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
-  }
 }
 
 }  // namespace
