@@ -72,14 +72,10 @@ int share(int argc, char** argv) {
     return 2;
   }
   rf::set_data_dir(rf::find_data_dir());
-  std::string why;
-  const std::string link = rf::share_link(tape, site, at, why);
-  if (link.empty()) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    return why.rfind("TAPE: ", 0) == 0 ? 4 : why.find("--") != std::string::npos ? 2 : 1;
-  }
-  std::printf("%s\n", link.c_str());
-  return 0;
+  std::string out;
+  const int code = rf::share_link(tape, site, at, out);
+  std::fprintf(code ? stderr : stdout, "%s\n", out.c_str());
+  return code;
 }
 
 // A network seat's game: the seat takes part once the window's tape has started, and the

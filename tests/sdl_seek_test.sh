@@ -2,7 +2,7 @@
 # sdl_seek_test.sh BUILD_DIR -- watching a tape from a turn in the window, on a virtual X screen
 # with xdotool: --at starts there, Space pauses at a turn's start, Right, Left, Up, Down and
 # Home jump (back as well as ahead), the title says where, and a paused turn's start is the
-# picture ridgefire-script --at gives for it.
+# picture ridgefire-script --at gives for it; --share's refusals, each one line.
 set -uo pipefail
 build=$1
 tmp=$(mktemp -d)
@@ -74,4 +74,20 @@ code=$?
 app=
 check "the window closes as ever (exit $code)" [ "$code" = 0 ]
 check "and says nothing on the way ($(head -c 200 "$tmp/w.err"))" [ ! -s "$tmp/w.err" ]
+
+# ---- --share: a link, or one line and an exit code
+share() { ./ridgefire --share "$@" >"$tmp/share.out" 2>"$tmp/share.err"; echo "$? $(cat "$tmp/share.err")"; }
+check "a link to a turn, on the site asked for" bash -c \
+  "./ridgefire --share '$tmp/ten.rftape' --at 2.3 --site https://example.org/rf/ | grep -qE '^https://example.org/rf/#tape=[A-Za-z0-9_-]+&at=2.3\$'"
+sed 's/type 30$/type 200/' "$here/../bench/ten_computers_hour.script" >"$tmp/long.script"
+./ridgefire-script --dir . --seed 2 --record "$tmp/long.rftape" "$tmp/long.script" >/dev/null 2>&1
+for c in "4 TAPE: $tmp/ten.rftape: it has no game 6 (it holds games 1 to 5)|$tmp/ten.rftape --at 6" \
+         "4 TAPE: $tmp/none.rftape: it cannot be opened: No such file or directory|$tmp/none.rftape" \
+         "2 ridgefire: --site needs a web address, http:// or https://, without a #|$tmp/ten.rftape --site file:///x" \
+         "1 ridgefire: $tmp/long.rftape makes a link of 119 KB, too long to share (at most 8 KB): share the tape file itself|$tmp/long.rftape"; do
+  want=${c%%|*}
+  read -ra args <<<"${c#*|}"
+  got=$(share "${args[@]}")
+  check "--share ${c#*|}: $got" [ "$got" = "$want" -a ! -s "$tmp/share.out" ]
+done
 exit $fail
