@@ -1,8 +1,8 @@
 // replay.test.js -- tapes in links and watched from a turn on the page: a native tape turned
 // into a link by ridgefire --share replays on the page to the native replay's final picture,
 // from its start or from &at=G.T; the page's own Copy link opens in a fresh page to the same;
-// the watcher's keys and the timeline jump, back as well as ahead; a broken link says so and
-// the game goes on.
+// the watcher's keys and the timeline jump, back as well as ahead; a match too long for a link
+// downloads instead; a broken link says so and the game goes on.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
@@ -109,6 +109,25 @@ test('a link to a turn starts there, and the keys and the timeline jump back and
   await page.click('#copy-turn-link');
   await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('The link to this turn'));
   assert.match(await page.evaluate(() => navigator.clipboard.readText()), /&at=1\.3$/);
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+test('a match too long for a link downloads its tape instead', async () => {
+  const long = script('long.txt', fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'ten_computers_hour.script'), 'utf8')
+    .replace(/^type 30$/m, 'type 200').split('\n'));
+  assert.strictEqual(native('ridgefire-script', ['--dir', web.NATIVE, '--seed', '2', '--record', 'long.rftape', long]).status, 0);
+  const page = await web.open(browser, `${site}?seed=${SEED}`);
+  const downloads = path.join(dir, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await (await page.$('#tape-file')).uploadFile(path.join(dir, 'long.rftape'));
+  await whereSays(page, 'before the first turn');
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('A link to this match would be'));
+  for (let i = 0; i < 100 && !fs.existsSync(path.join(downloads, 'ridgefire.rftape')); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  assert.deepStrictEqual(fs.readFileSync(path.join(downloads, 'ridgefire.rftape')), fs.readFileSync(path.join(dir, 'long.rftape')));
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });
