@@ -151,7 +151,7 @@ mergeInto(LibraryManager.library, {
       var s = atob(data.replace(/-/g, '+').replace(/_/g, '/') + '==='.slice((data.length + 3) % 4));
       var packed = new Uint8Array(s.length);
       for (var i = 0; i < s.length; ++i) packed[i] = s.charCodeAt(i);
-      var at = fields.at === undefined ? '' : decodeURIComponent(fields.at).slice(0, 16);
+      var at = (fields.at || '').slice(0, 16);  // G.T, or what the game says is not one
       return RfReplay.through(packed, new DecompressionStream('deflate-raw'), RfReplay.TAPE_MOST)
         .then(function(bytes) { return {bytes: bytes, at: at}; },
               function(e) { return {why: 'The link holds no tape: ' + (e.message === 'too long' ? 'it unpacks too long' : 'it is not deflated')}; });
