@@ -75,6 +75,11 @@ app=
 check "the window closes as ever (exit $code)" [ "$code" = 0 ]
 check "and says nothing on the way ($(head -c 200 "$tmp/w.err"))" [ ! -s "$tmp/w.err" ]
 
+DISPLAY= ./ridgefire --replay "$tmp/ten.rftape" --at 5.99 >/dev/null 2>"$tmp/none.err"
+code=$?
+check "a turn the tape lacks stops the window before it opens, in one line (exit $code)" \
+  [ "$code" = 4 -a "$(cat "$tmp/none.err")" = "TAPE: $tmp/ten.rftape: its game 5 has no turn 99 (it holds turns 1 to 16)" ]
+
 # ---- --share: a link, or one line and an exit code
 share() { ./ridgefire --share "$@" >"$tmp/share.out" 2>"$tmp/share.err"; echo "$? $(cat "$tmp/share.err")"; }
 check "a link to a turn, on the site asked for" bash -c \
