@@ -42,7 +42,8 @@ bool write_invite(const std::string& path, const std::string& invite) {
   const std::string part = path + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << invite << "\n";
+    const std::string line = invite + "\n";
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
     if (!out.flush()) return false;
   }
   return std::rename(part.c_str(), path.c_str()) == 0;
