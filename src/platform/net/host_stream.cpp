@@ -23,6 +23,9 @@ const char* kind_name(Unit::Kind k) {
   return "unit";
 }
 
+// One empty delivery: what the host plays an owner's run as, one at a time.
+const Unit ONE_EMPTY{};
+
 bool fits(const Unit& u, Unit::Kind wanted) {
   return u.kind == wanted || (wanted == Unit::plain && u.kind == Unit::empty);
 }
