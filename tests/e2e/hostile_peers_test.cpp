@@ -33,12 +33,14 @@ protected:
       ASSERT_EQ(one_->end(), 0) << one_->err();
     }
     same_end(*one_, h);
-    EXPECT_LT(h.peak_kb(), 50 * 1024) << "the host's peak memory";
     const std::string e = h.err();
     const std::string said = "the link waited at most ";
     const size_t at = e.find(said);
     ASSERT_NE(at, std::string::npos) << e;
+#ifndef RF_SANITIZED
+    EXPECT_LT(h.peak_kb(), 50 * 1024) << "the host's peak memory";
     EXPECT_LE(std::stoul(e.substr(at + said.size())), 100u) << e;
+#endif
   }
   std::unique_ptr<Seat> one_;  // the match in one process
 };

@@ -24,6 +24,9 @@ const char* kind_name(Unit::Kind k) {
   return "unit";
 }
 
+// One empty delivery: what the host plays an owner's run as, one at a time.
+const Unit ONE_EMPTY{};
+
 bool fits(const Unit& u, Unit::Kind wanted) {
   return u.kind == wanted || (wanted == Unit::plain && u.kind == Unit::empty);
 }
@@ -156,8 +159,15 @@ void HostStream::heard_units(uint8_t seat, const Units& m) {
                               std::to_string(now - answered_) + " ms");
   empties_ = empties;
   if (answered) answered_ = now;
-  inbox_units_ += units.size();
-  inbox_.insert(inbox_.end(), units.begin(), units.end());
+  for (Unit& u : units) {
+    // Runs that follow each other are one run to play.
+    if (u.kind == Unit::empty && !inbox_.empty() && inbox_.back().kind == Unit::empty) {
+      inbox_.back().count += u.count;
+      continue;
+    }
+    inbox_.push_back(std::move(u));
+    ++inbox_units_;
+  }
   expected_ += m.count;
 }
 
@@ -179,10 +189,6 @@ void HostStream::recorded(const Unit& u) {
 }
 
 const Unit* HostStream::next(Unit::Kind wanted) {
-  // The host's player may take the tank over from a seat that stalls (or whose player
-  // walked away): the seat is let go, and the tank handed over as when it leaves.
-  if (!owner_gone_ && backend().take_over_asked())
-    off_turn(owner_seat_, "the host's player took " + tank_name(owner_tank_) + " over");
   for (;;) {
     if (!inbox_.empty()) {
       const Unit& u = inbox_.front();
@@ -199,6 +205,7 @@ const Unit* HostStream::next(Unit::Kind wanted) {
     }
     if (tape::ended()) return nullptr;  // this window was closed
     wait_a_little();
+    take_over_if_asked();
   }
 }
 
@@ -214,6 +221,16 @@ void HostStream::taken() {
     played(u.kind == Unit::empty ? ONE_EMPTY : u);
   }
   played_one();
+  take_over_if_asked();
+}
+
+// The host's player may take the tank over from a seat that stalls (or whose player walked
+// away): the seat is let go, and the tank handed over as when it leaves, from the point
+// played so far. Asked between two units only: a unit the run was given is played.
+void HostStream::take_over_if_asked() {
+  if (owner_gone_ || !backend().take_over_asked()) return;
+  off_turn(owner_seat_, "the host's player took " + tank_name(owner_tank_) + " over");
+  clear_inbox();
 }
 
 void HostStream::clear_inbox() {
@@ -246,6 +263,7 @@ void HostStream::for_tank(uint8_t n) {
   empties_ = 0;
   tokens_ = UNITS_BURST * 1000;
   if (!s) return news(tank_name(n) + " is played here");
+  backend().take_over_asked();  // a request counts for the turn it was made in
   tape::follow(true);
   news("waiting for " + tank_name(n) + "'s player at seat " + std::to_string(s) + " (F9: play it here)");
 }

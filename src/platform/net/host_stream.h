@@ -42,6 +42,7 @@ private:
   void played(const tape::Unit& u);
   void hand_over();
   void clear_inbox();
+  void take_over_if_asked();
   Snapshot snapshot();
 
   HostSeats seats_;

@@ -13,6 +13,7 @@ namespace {
 using tape::Unit;
 
 const char* const CATCHING_UP = "catching up with the match";
+constexpr uint64_t RUN_PIECE = 4096;  // empty deliveries a follower plays between looks at the link
 
 }  // namespace
 
@@ -173,8 +174,13 @@ const Unit* JoinStream::next(Unit::Kind) {
   for (;;) {
     if (!inbox_.empty()) {
       Item& item = inbox_.front();
-      // A run of empty deliveries plays one at a time, the link and window looked after all along.
-      if (const Unit* u = std::get_if<Unit>(&item)) return u->kind == Unit::empty ? &ONE_EMPTY : u;
+      // A run of empty deliveries plays a piece at a time, the link and window looked after
+      // between pieces (the host played the run, so it never outlasts the game's polls).
+      if (const Unit* u = std::get_if<Unit>(&item)) {
+        if (u->kind != Unit::empty || u->count <= RUN_PIECE) return u;
+        piece_.count = RUN_PIECE;
+        return &piece_;
+      }
       if (const auto* h = std::get_if<Handover>(&item)) {
         if (h->position != pos_) parted("the host handed a tank over at another point");
         note(tank_name(h->tank) + "'s player is gone: the host plays " + tank_name(h->tank) + " from here");
@@ -192,9 +198,9 @@ const Unit* JoinStream::next(Unit::Kind) {
 
 void JoinStream::taken() {
   Unit& u = std::get<Unit>(inbox_.front());
-  if (u.kind == Unit::empty && u.count > 1) {
-    --u.count;
-    ++pos_;
+  if (u.kind == Unit::empty && u.count > RUN_PIECE) {
+    u.count -= RUN_PIECE;
+    pos_ += RUN_PIECE;
   } else {
     pos_ += places(u);
     inbox_.pop_front();

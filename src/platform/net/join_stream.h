@@ -52,6 +52,7 @@ private:
   std::vector<uint8_t> tanks_;
   uint64_t pos_, incoming_;  // played so far; where the host's next units must start
   std::deque<Item> inbox_;
+  tape::Unit piece_;  // a piece of the run of empty deliveries in front
   bool owning_ = false, leaving_ = false;
   bool host_gone_ = false;
   Seats table_;  // who plays which tank, as the host last said

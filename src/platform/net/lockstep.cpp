@@ -22,8 +22,6 @@ constexpr uint64_t WINDOW_MS = 50;           // how often a following run keeps 
 
 using tape::Unit;
 
-const Unit ONE_EMPTY{};
-
 Unit unstamped(const Unit& u) {
   Unit c = u;
   c.stamp = 0;
@@ -75,17 +73,18 @@ bool decode_units(const Units& m, std::vector<Unit>& out, std::string& why, size
 void Batch::add(const Unit& u, uint64_t now_ms) {
   if (units_.empty()) since_ = now_ms;
   places_ += places(u);
+  ++added_;
+  size_ += 8 + 4 * u.events.size();
   if (u.kind == Unit::empty && !units_.empty() && units_.back().kind == Unit::empty) {
     units_.back().count += u.count;
     return;
   }
   units_.push_back(unstamped(u));
-  size_ += 8 + 4 * u.events.size();
 }
 
 bool Batch::due(uint64_t now_ms) const {
   return !units_.empty() && (now_ms - since_ >= BATCH_MS || size_ >= BATCH_BYTES ||
-                             units_.size() >= BATCH_UNITS || places_ >= (1u << 30));
+                             added_ >= BATCH_UNITS || places_ >= (1u << 30));
 }
 
 Units Batch::take() {
@@ -97,6 +96,7 @@ Units Batch::take() {
 void Batch::restart(uint64_t position) {
   units_.clear();
   size_ = 0;
+  added_ = 0;
   places_ = 0;
   position_ = position;
 }

@@ -38,7 +38,8 @@ public:
 private:
   std::vector<tape::Unit> units_;
   uint64_t position_ = 0, since_ = 0, places_ = 0;
-  size_t size_ = 0;  // about the bytes it will take
+  size_t size_ = 0;   // about the bytes it will take
+  size_t added_ = 0;  // units added, neighbouring runs of empty deliveries held as one
 };
 
 // What the host's stream and a joiner's have in common: the answers going out, the link
@@ -79,9 +80,6 @@ protected:
 private:
   uint64_t serviced_ = 0, stood_by_ = 0, longest_gap_ = 0;
 };
-
-// One empty delivery: what a run is played as, one at a time.
-extern const tape::Unit ONE_EMPTY;
 
 // How long a closing seat waits to be heard.
 constexpr uint32_t CLOSE_MS = 1500;
