@@ -15,7 +15,8 @@ const ROOT = path.resolve(__dirname, '..', '..');
 const WEB = path.join(ROOT, 'build-web');
 const NATIVE = path.join(ROOT, 'build');
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 // Serves build-web/ (site/ and probe/) on a free port of 127.0.0.1.
 async function serve() {

@@ -32,6 +32,7 @@ constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many time
 // for the player there may sleep long.
 constexpr double HIDDEN_IDLE_MS = 250;
 const char* const TITLE = "RIDGEFIRE";
+bool checking = false;  // a tape checked as fast as the page goes: no waits, nothing shown
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
 
 // The standard 16 colours as the canvas takes them: red, green, blue and alpha bytes.
@@ -68,7 +69,9 @@ public:
   uint64_t ticks_ms() override;
   uint64_t stamp_ms() override { return static_cast<uint64_t>(now()); }
   void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
-  void sound(uint16_t hz) override { rf_web_tone(hz, emscripten_get_now()); }
+  void sound(uint16_t hz) override {
+    if (!checking) rf_web_tone(hz, emscripten_get_now());
+  }
   void nosound() override { rf_web_tone(0, emscripten_get_now()); }
   uint32_t seed() override;
   void text_mode() override { nosound(); }
@@ -78,6 +81,10 @@ private:
   static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
+  void toggle_fast() {
+    fast_ = !fast_;
+    rf_web_set_title(fast_ ? FAST_TITLE : TITLE);
+  }
 
   double now() const { return emscripten_get_now() - started_; }
   bool take_events();
@@ -143,20 +150,16 @@ WebBackend::~WebBackend() {
 
 EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto& b = *static_cast<WebBackend*>(self);
-  rf_web_audio_start();
   const std::string_view code(e->code);
   if (code == "AltLeft") b.left_alt_ = true;
   if (code == "AltRight") b.right_alt_ = true;
+  if (rf_web_keys_for_page()) return false;
   // The platform's own keys, never the game's.
-  if (code == "F11") {
-    if (!e->repeat) rf_web_toggle_fullscreen();
-    return true;
-  }
-  if (code == "F12") {
-    if (!e->repeat) {
-      b.fast_ = !b.fast_;
-      rf_web_set_title(b.fast_ ? FAST_TITLE : TITLE);
-    }
+  if (code == "F11" || code == "F12") {
+    rf_web_audio_start();
+    if (e->repeat) return true;
+    if (code == "F11") rf_web_toggle_fullscreen();
+    else b.toggle_fast();
     return true;
   }
   if (e->metaKey) return false;  // the system's and the browser's chords
@@ -165,12 +168,15 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
   keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
                                  e->altKey && b.left_alt_, altgr, false);
   // The key is translated when it is delivered, under the Num Lock of that moment; a key the
-  // game would not see under either state is left to the browser.
-  if (!keys::translate(p)) {
+  // game would not read under either state is left to the browser (F5, Ctrl+R, Tab, zoom...).
+  auto w = keys::translate(p);
+  if (!w || !game_reads(p, *w)) {
     keys::Press on = p;
     on.numlock = true;
-    if (!keys::translate(on)) return false;
+    w = keys::translate(on);
+    if (!w || !game_reads(on, *w)) return false;
   }
+  rf_web_audio_start();
   b.events_.push_back(PageEvent{PageEvent::key, p});
   rf_web_wake();
   return true;
@@ -270,7 +276,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
     pointer_shown_ = mouse_visible();
     rf_web_show_pointer(pointer_shown_);
   }
-  if (hidden_ || !dirty()) return false;
+  if (hidden_ || checking || !dirty()) return false;
   if (ever_presented_ && t - last_present_ < FRAME_MS) return false;
   if (deadline > 0 && t + 1 > deadline && t - last_present_ < 2 * FRAME_MS) return false;
   present();
@@ -293,7 +299,7 @@ void WebBackend::service(bool may_idle, double deadline) {
     input |= take_events();
     t = now();
   }
-  if (!may_idle) return;
+  if (!may_idle || checking) return;
   const uint64_t version = frame_version();
   bool empty = !input && !presented && version == polled_version_;
   if (!empty || !last_poll_empty_) idle_since_ = t;
@@ -324,6 +330,7 @@ void WebBackend::sleep_until(double deadline, bool precise) {
 
 void WebBackend::wait_input() {
   service(false);
+  if (checking) return;
   const double t = now();
   double wait = hidden_ ? HIDDEN_IDLE_MS : 100;
   if (dirty() && !hidden_) wait = std::max(1.0, FRAME_MS - (t - last_present_));
@@ -333,10 +340,12 @@ void WebBackend::wait_input() {
 }
 
 void WebBackend::delay(uint32_t ms) {
+  if (checking) return service(false);
   sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), true);
 }
 
 void WebBackend::retrace() {
+  if (checking) return service(false);
   const double entered = now();
   // The next frame after the last present or the last retrace, whichever came later.
   sleep_until(std::max(last_present_, last_retrace_) + FRAME_MS, false);
@@ -363,15 +372,19 @@ void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs
 }
 
 // The page's ?seed=N, for a match that can be played again; else from the clocks, as a DOS
-// program seeded from the time.
+// program seeded from the time. Either is shown under the canvas.
 uint32_t WebBackend::seed() {
   const double given = rf_web_seed();
-  if (given >= 0) return static_cast<uint32_t>(given);
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
-  return day ^ static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()) * 2654435761u);
+  uint32_t seed = static_cast<uint32_t>(given);
+  if (given < 0) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
+    seed = day ^ static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()) * 2654435761u);
+  }
+  rf_web_show_seed(seed);  // so that a random match can be shared
+  return seed;
 }
 
 }  // namespace
@@ -390,6 +403,8 @@ int run_with_web(int (*program)()) {
   }
   return code;
 }
+
+void check_fast(bool on) { checking = on; }
 
 bool fetch_file(const std::string& url, const std::string& path) {
   return rf_web_fetch(url.c_str(), path.c_str()) != 0;

@@ -21,13 +21,15 @@ const char* const FOLDER = "/tapes";  // the tapes in the program's files: the c
 const char* const CURRENT = "current.rftape";
 
 struct Run {
-  enum How { new_match, resume, watch } how = new_match;
-  std::string tape;  // watch: the dropped tape
+  // check: the dropped tape played through as fast as the page goes, shown only once it has
+  // played to its end without parting from the game.
+  enum How { new_match, resume, check, watch } how = new_match;
+  std::string tape;  // check, watch: the dropped tape
 };
 Run next;
 bool follow = false;   // another run begins at once, without waiting for a dropped tape
 bool running = false;  // a run is going: a dropped tape ends it
-std::string dropped;   // a dropped tape that plays, to be watched after this run
+std::string dropped;   // a dropped tape that reads well, to be checked after this run
 int (*game)() = nullptr;
 
 void say(const std::string& line) { rf_web_say(line.c_str()); }
@@ -44,10 +46,17 @@ std::string finished_name(int64_t started) {
   return name;
 }
 
-// A tape that cannot be played, or parts from the game: its line. The kept match, when it was
-// that tape, is given up for a new one, or the page could never begin another.
+Run back_to_the_match();
+
+// A tape that cannot be played, or parts from the game: its line. A dropped tape that fails
+// its check leaves the match as it was; the kept match, when it was that tape, is given up
+// for a new one, or the page could never begin another.
 int bad_tape(const std::string& line) {
-  if (next.how == Run::resume) {
+  if (next.how == Run::check) {
+    say(line + "; the match goes on");
+    next = back_to_the_match();
+    follow = true;
+  } else if (next.how == Run::resume) {
     say(line + "; a new match begins");
     rf_web_tape_forget();
     next = Run{};
@@ -58,9 +67,15 @@ int bad_tape(const std::string& line) {
   return tape::EXIT_BAD_TAPE;
 }
 
+// The match the page keeps, when it keeps one, goes on; else a new one begins.
+Run back_to_the_match() { return rf_web_tape_kept(CURRENT) ? Run{Run::resume, {}} : Run{}; }
+
 int play() {
   try {
-    if (next.how == Run::watch) {
+    if (next.how == Run::check) {
+      tape::replay(next.tape, tape::Mode::check);
+      say("Checking " + next.tape + "\u2026");
+    } else if (next.how == Run::watch) {
       tape::replay(next.tape, tape::Mode::watch);
       say("Watching " + next.tape + " at its pace \u00b7 fast-forward: F12 \u00b7 full screen: F11");
     } else if (next.how == Run::resume) {
@@ -69,28 +84,36 @@ int play() {
     } else if (tape::record(CURRENT, std::time(nullptr))) {
       tape::record_also(keep);
     }
+    // A new match shows its seed when it draws it; a tape's is in its header.
+    if (next.how != Run::new_match) rf_web_show_seed(tape::header().seed);
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
 
   int code = 0;
   running = true;
+  check_fast(next.how == Run::check);
   try {
     code = game();
   } catch (const tape::TapeError& e) {
     code = bad_tape(e.what());
   } catch (const std::exception& e) {
-    say(std::string("ridgefire: the program failed: ") + e.what());
-    tape_crash_note();
+    check_fast(false);
+    rf_web_stop(e.what(), 1);
     code = 1;
   }
+  check_fast(false);
   running = false;
   const tape::Mode mode = tape::mode();
   const bool finished = mode == tape::Mode::record && code == 0 && !tape::quit_recorded();
   const int64_t started = tape::header().started;
   tape::stop();
   if (code != 0) return code;
-  if (mode == tape::Mode::resume) {
+  if (mode == tape::Mode::check) {
+    // Played to its end: now at its pace.
+    next = Run{Run::watch, next.tape};
+    follow = true;
+  } else if (mode == tape::Mode::resume) {
     say(std::string("TAPE: ") + CURRENT + ": its match had ended; reload the page for a new one");
     rf_web_tape_forget();
   } else if (finished) {
@@ -129,8 +152,14 @@ void take_dropped_tape() {
   if (running) input::quit();  // the run ends as a closed window's would: the match is kept
 }
 
+void stop_on_page(const std::string& message) {
+  rf_web_stop(message.c_str(), 0);
+  for (;;) rf_web_sleep(1e9);  // the page stays as it is: the reason, and what to do
+}
+
 int run_web_game(int (*program)(), void (*reset)()) {
   game = program;
+  if (rf_web_seed_refused()) for (;;) rf_web_sleep(1e9);
   ::mkdir(FOLDER, 0755);
   ::chdir(FOLDER);
   if (resumes()) next.how = Run::resume;
@@ -141,7 +170,7 @@ int run_web_game(int (*program)(), void (*reset)()) {
       rf_web_sleep(60000);  // a dropped tape ends it
       take_dropped_tape();
     }
-    if (!dropped.empty()) next = Run{Run::watch, dropped};
+    if (!dropped.empty()) next = Run{Run::check, dropped};
     dropped.clear();
     reset();
   }

@@ -1,6 +1,7 @@
 // web_tape.h -- the page's tapes: the match kept in the browser's storage and resumed when the
 // page is loaded again, a finished match's tape offered for download, a dropped tape watched.
 #pragma once
+#include <string>
 
 namespace rf {
 
@@ -12,5 +13,9 @@ int run_web_game(int (*program)(), void (*reset)());
 // A tape file was dropped or chosen: checked, then watched once the run ends, which it asks
 // for; a tape that cannot be played says why on the page's line and the run goes on.
 void take_dropped_tape();
+
+// The game stopped with its own message (a data file missing or damaged): the page says it,
+// with what to do, and goes no further.
+[[noreturn]] void stop_on_page(const std::string& message);
 
 }  // namespace rf
