@@ -26,4 +26,12 @@ enum Scan : uint8_t {
 // The keypad's Num Lock state (SETNUMLOCK switches it; backends read it).
 bool numlock();
 void set_numlock(bool on);
+// A typed line is asked for while the entry lives (the backend may offer a keyboard).
+class TextEntry {
+public:
+  TextEntry();
+  ~TextEntry();
+  TextEntry(const TextEntry&) = delete;
+  TextEntry& operator=(const TextEntry&) = delete;
+};
 }  // namespace rf

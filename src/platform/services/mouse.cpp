@@ -18,14 +18,15 @@ unsigned held = 0;        // bit b - 1 set while button b is down
 bool visible = false;
 ButtonLog log_of[2];
 
-// A press the game never saw held: a quick click, or any tap, can bring a press and its
-// release between two looks of the game, which would then never see the button down. Such a
-// button reads as held for the looks that a menu needs to move its highlight to the option
-// and then choose it (two passes, two looks each), or until the game asks for the counts;
-// the counts are kept as the events came.
+// A press the game has hardly seen held: a quick click, or any tap, can bring a press and its
+// release between two looks of the game, or between its first looks, and a menu would then
+// not see the button down long enough to choose. Such a button reads as held for the looks
+// that a menu needs to move its highlight to the option and then choose it (two passes, two
+// looks each). A program that asks for the counts learns of its clicks from them instead:
+// the button is seen then. The counts are kept as the events came.
 constexpr unsigned SEEN_LOOKS = 4;
 unsigned looks_of[2] = {0, 0};  // looks that saw the button held since its press
-unsigned latched = 0;           // released before any look, still read as held
+unsigned latched = 0;           // released before SEEN_LOOKS looks, still read as held
 
 // The buttons as the game sees them held, counted as one look.
 unsigned look() {
@@ -61,6 +62,7 @@ bool report(uint8_t button, bool pressed, uint16_t& count, uint8_t& col, uint8_t
   if (!have || button < 1 || button > 2) return false;
   ButtonLog& b = log_of[button - 1];
   latched = 0;  // a program that asks for the counts learns of the clicks from them
+  looks_of[0] = looks_of[1] = SEEN_LOOKS;
   uint16_t& n = pressed ? b.presses : b.releases;
   count = n;
   if (n > 0) {
@@ -149,7 +151,7 @@ void set_button(int button, bool down) {
     b.press_y = py;
   } else if (!down && (held & bit)) {
     held &= ~bit;
-    if (looks_of[button - 1] == 0) latched |= bit;
+    if (looks_of[button - 1] < SEEN_LOOKS) latched |= bit;
     if (b.releases < UINT16_MAX) ++b.releases;
     b.release_x = px;
     b.release_y = py;

@@ -18,6 +18,7 @@
 #include "input.h"
 #include "keys.h"
 #include "mouse.h"
+#include "pad.h"
 #include "web_keys.h"
 #include "web_page.h"
 #include "web_tape.h"
@@ -75,6 +76,13 @@ public:
   void nosound() override { rf_web_tone(0, emscripten_get_now()); }
   uint32_t seed() override;
   void text_mode() override { nosound(); }
+  void text_entry(bool open) override {
+    if (!checking) rf_web_text_entry(open);
+  }
+  void pad_press(int button, bool down) {
+    pad_.press(static_cast<pad::Button>(button), down, static_cast<uint64_t>(now()));
+    rf_web_wake();
+  }
 
 private:
   static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self);
@@ -101,6 +109,7 @@ private:
   unsigned held_ = 0;  // the buttons pressed on the stage and not yet released
   bool fast_ = false;
   bool hidden_ = false;
+  pad::Repeater pad_;
 
   // Presenting.
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(SCREEN_W * SCREEN_H);
@@ -120,8 +129,12 @@ private:
   uint64_t polled_version_ = 0;
 };
 
+WebBackend* active = nullptr;  // the pads' events go to it
+
 WebBackend::WebBackend() {
+  active = this;
   rf_web_install();
+  rf_web_pads_install();
   rf_web_set_title(TITLE);
   rf_web_show_pointer(0);
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -137,6 +150,7 @@ WebBackend::WebBackend() {
 }
 
 WebBackend::~WebBackend() {
+  active = nullptr;
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, nullptr, true, nullptr);
   emscripten_set_keyup_callback(window, nullptr, true, nullptr);
@@ -229,7 +243,14 @@ EM_BOOL WebBackend::on_visibility(int, const EmscriptenVisibilityChangeEvent* e,
 
 // Hands what the page took in to the input sink; true when there was anything.
 bool WebBackend::take_events() {
-  if (events_.empty()) return false;
+  bool pad = false;
+  if (!pad_.idle()) {  // a pad's keys, held ones repeating
+    for (KeyWord w : pad_.due(static_cast<uint64_t>(now()))) {
+      input::key(w);
+      pad = true;
+    }
+  }
+  if (events_.empty()) return pad;
   std::vector<PageEvent> taken;
   taken.swap(events_);
   for (PageEvent& e : taken) {
@@ -388,6 +409,12 @@ uint32_t WebBackend::seed() {
 }
 
 }  // namespace
+
+// A pad's button (pad.h's numbering, the Gamepad API's standard one) went down or up, from
+// the page's look at its pads.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_web_pad_press(int button, int down) {
+  if (active && button >= 0 && button < pad::count) active->pad_press(button, down != 0);
+}
 
 int run_with_web(int (*program)()) {
   int code = 0;

@@ -40,6 +40,13 @@ void rf_web_stop(const char* message, int crashed);
 int rf_web_keys_for_page();
 // Copies url into the file path of the program's file system; 0 when it cannot be fetched.
 int rf_web_fetch(const char* url, const char* path);
+// The game asks for a typed line while open: on a touch screen, the field for the phone's
+// keyboard shows (web_touch_page.js).
+void rf_web_text_entry(int open);
+// Game pads: the page looks at them while one is connected and calls the backend's
+// rf_web_pad_press with each change (web_pad_page.js).
+void rf_web_pads_install();
+
 // The line under the canvas says this instead of what it said.
 void rf_web_say(const char* line);
 }

@@ -211,13 +211,13 @@ mergeInto(LibraryManager.library, {
   rf_web_seed__deps: ['$RfPage'],
   rf_web_seed: function() {
     var asked = RfPage.seedAsked();
-    return asked && !asked.bad ? asked.seed : -1;
+    return asked && !('bad' in asked) ? asked.seed : -1;
   },
 
   rf_web_seed_refused__deps: ['$RfPage'],
   rf_web_seed_refused: function() {
     var asked = RfPage.seedAsked();
-    if (!asked || !asked.bad) return 0;
+    if (!asked || !('bad' in asked)) return 0;
     var plain = location.pathname;
     RfLoader.fail('That link asks for no match',
       'It gives the seed "' + asked.bad + '", and a seed is a whole number from 0 to 4294967295, ' +
@@ -266,7 +266,7 @@ mergeInto(LibraryManager.library, {
   rf_web_keys_for_page: function() {
     // A control under the picture that has the keyboard (reached with Tab) takes its keys.
     var e = document.activeElement;
-    return e && e !== document.body && e.id !== 'stage' && e.id !== 'screen' && e.id !== 'type' ? 1 : 0;
+    return e && e !== document.body && e.id !== 'stage' && e.id !== 'type' && !e.closest('#strip') ? 1 : 0;
   },
 
   rf_web_say__deps: ['$RfPage'],
