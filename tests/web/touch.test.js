@@ -39,11 +39,8 @@ test('a click of no length and a tap choose as a click does', async () => {
 test('both humans\' turns played by taps and the strip end as the keyboard-played run', async () => {
   const AIM = [['key', 'Right'], ['key', 'Right'], ['key', 'Up']];
   const [sure, first, aimed, second, third] = web.headlessPictures(SEED, [
-    FIRST_TURN.slice(0, 4).flat(),
-    FIRST_TURN.flat(),
-    [...FIRST_TURN.flat(), ...AIM],
-    [...FIRST_TURN.flat(), ...AIM, ['key', 'Enter'], ['wait', 6000]],
-    [...FIRST_TURN.flat(), ...AIM, ['key', 'Enter'], ['wait', 6000], ['key', 'Left'], ['key', 'Space'], ['wait', 6000]],
+    FIRST_TURN.slice(0, 4).flat(), FIRST_TURN[4], AIM,
+    [['key', 'Enter'], ['wait', 6000]], [['key', 'Left'], ['key', 'Space'], ['wait', 6000]],
   ]);
   const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`, PHONE);
   await page.waitForFunction(() => !document.getElementById('strip').hidden);
@@ -89,7 +86,7 @@ test('nothing is cut off upright, on its side or on a tiny screen', async () => 
       document.querySelectorAll('#strip button, #controls > :not([hidden]), #keys').forEach((e) => within(e, e.id || e.dataset.key));
       return { bad, canvas: [canvas.width, canvas.height] };
     });
-    assert.deepStrictEqual(out.bad, [], `${width} x ${height}`);
+    assert.deepStrictEqual(out.bad, [], `${width} x ${height}: ${out.bad.join('; ')}`);
     console.log(`${width} x ${height}: the picture ${out.canvas.map((v) => v.toFixed(1)).join(' x ')}`);
     await page.close();
   }
@@ -145,6 +142,7 @@ test('a game pad plays the keys of its map', async () => {
   await page.evaluate(() => window.rfPad(14, true));
   await pause(700);
   await page.evaluate(() => window.rfPad(14, false));
+  await pause(200);
   const held = (await web.probeReports(page)).slice(1 + want.split(' ').length).map((r) => r[0]);
   assert.ok(held.length >= 6 && held.join(' ') === '0 75 '.repeat(held.length / 2).trim(), held.join(' '));
   assert.deepStrictEqual(page.problems, []);

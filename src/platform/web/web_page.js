@@ -15,14 +15,17 @@ mergeInto(LibraryManager.library, {
 
     // The largest whole multiple of 640 x 480 in device pixels that fits the stage, so every
     // screen pixel is the same square of the display's pixels; a smaller stage than the
-    // screen gets the largest 4:3 picture that fits. Placed and sized by a transform, whose
+    // screen, or a phone's, gets the largest 4:3 picture that fits. Placed and sized by a transform, whose
     // numbers are not rounded to the layout's 1/64 of a CSS pixel: the picture's corners land
     // on whole device pixels at every ratio (1.25, 3), or the browser would shift a row.
     layout: function() {
       var stage = RfPage.stage, canvas = RfPage.canvas;
       var w = stage.clientWidth, h = stage.clientHeight, dpr = window.devicePixelRatio || 1;
       var k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
-      var scale = k >= 1 ? k / dpr : Math.min(w / 640, h / 480);
+      // On a touch screen (a phone) the picture is as large as fits, in whole device pixels.
+      if (k < 1 || document.getElementById('page').classList.contains('touch'))
+        k = Math.floor(Math.min(w * dpr, h * dpr * 4 / 3)) / 640;
+      var scale = k / dpr;
       var left = Math.floor((w - 640 * scale) * dpr / 2) / dpr;
       var top = Math.floor((h - 480 * scale) * dpr / 2) / dpr;
       canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + scale + ')';
