@@ -29,9 +29,9 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
-// A hidden tab gets no input but its own showing again, which ends a sleep: a game that waits
-// for the player there may sleep long.
-constexpr double HIDDEN_IDLE_MS = 250;
+// A hidden tab pauses the game: nothing is shown or heard there, and its showing again ends
+// the sleep.
+constexpr double PAUSED_MS = 60000;
 const char* const TITLE = "RIDGEFIRE";
 bool checking = false;  // a tape checked as fast as the page goes: no waits, nothing shown
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
@@ -279,11 +279,22 @@ bool WebBackend::dirty() {
   return false;
 }
 
+// Only the rows that changed since the last present are converted and put on the canvas: a
+// shot's flight changes a few of them a frame.
 void WebBackend::present() {
   const uint8_t* fb = framebuffer();
-  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = PALETTE[fb[i] & 15];
-  if (!rf_web_present(rgba_.data())) return;  // hidden: shown when the tab is
-  std::memcpy(presented_frame_.data(), fb, presented_frame_.size());
+  const uint8_t* was = presented_frame_.data();
+  const size_t row = SCREEN_W;
+  size_t top = 0, bottom = SCREEN_H;
+  if (ever_presented_ && !must_present_) {
+    while (top < bottom && std::memcmp(fb + top * row, was + top * row, row) == 0) ++top;
+    while (bottom > top && std::memcmp(fb + (bottom - 1) * row, was + (bottom - 1) * row, row) == 0) --bottom;
+  }
+  if (top < bottom) {
+    for (size_t i = top * row; i < bottom * row; ++i) rgba_[i] = PALETTE[fb[i] & 15];
+    if (!rf_web_present(rgba_.data(), static_cast<int>(top), static_cast<int>(bottom - top))) return;  // hidden: shown when the tab is
+    std::memcpy(presented_frame_.data() + top * row, fb + top * row, (bottom - top) * row);
+  }
   presented_version_ = frame_version();
   must_present_ = false;
   ever_presented_ = true;
@@ -307,9 +318,10 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // Events in, the screen out when due, and the browser's turn at least once a frame: the
 // page runs only while the game sleeps. With may_idle, a poll that finds nothing right after
 // another that found nothing sleeps a millisecond (8 ms once nothing has happened for
-// 100 ms, 15 ms after a second), ended at once by an event, so loops that spin on a poll
-// cost next to nothing; in a hidden tab a quarter of a second.
+// 100 ms, 50 ms after a second), ended at once by an event, so loops that spin on a poll
+// cost next to nothing. A hidden tab sleeps until it shows again: the game is paused there.
 void WebBackend::service(bool may_idle, double deadline) {
+  while (hidden_ && !checking) sleep(PAUSED_MS);
   if (rf_web_tape_waiting()) take_dropped_tape();
   bool input = take_events();
   double t = now();
@@ -326,7 +338,7 @@ void WebBackend::service(bool may_idle, double deadline) {
   if (!empty || !last_poll_empty_) idle_since_ = t;
   if (empty && last_poll_empty_ && t - last_poll_ < 2) {
     const double quiet = t - idle_since_;
-    sleep(hidden_ ? HIDDEN_IDLE_MS : quiet > 1000 ? 15 : quiet > 100 ? 8 : 1);
+    sleep(quiet > 1000 ? 50 : quiet > 100 ? 8 : 1);
     empty = !take_events();
     t = now();
   }
@@ -353,8 +365,8 @@ void WebBackend::wait_input() {
   service(false);
   if (checking) return;
   const double t = now();
-  double wait = hidden_ ? HIDDEN_IDLE_MS : 100;
-  if (dirty() && !hidden_) wait = std::max(1.0, FRAME_MS - (t - last_present_));
+  double wait = 100;
+  if (dirty()) wait = std::max(1.0, FRAME_MS - (t - last_present_));
   sleep(std::ceil(wait));
   take_events();
   maybe_present(now());

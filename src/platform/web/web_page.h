@@ -13,8 +13,9 @@ void rf_web_install();
 void rf_web_sleep(double ms);
 // Ends the running sleep soon after the event handler that calls it returns.
 void rf_web_wake();
-// Puts the 640 x 480 RGBA picture on the canvas; false when the page is hidden.
-int rf_web_present(const uint32_t* rgba);
+// Puts rows top .. top + rows - 1 of the 640 x 480 RGBA picture on the canvas; false when
+// the page is hidden.
+int rf_web_present(const uint32_t* rgba, int top, int rows);
 // The screen pixel under the page point (client_x, client_y) through the canvas's CSS
 // size, clamped to the screen; the result is 1 when the point is over the stage.
 int rf_web_screen_point(double client_x, double client_y, int* x, int* y);

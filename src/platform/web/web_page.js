@@ -119,10 +119,11 @@ mergeInto(LibraryManager.library, {
   },
 
   rf_web_present__deps: ['$RfPage'],
-  rf_web_present: function(rgba) {
+  rf_web_present: function(rgba, top, rows) {
     if (document.hidden) return 0;
-    RfPage.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
-    RfPage.context.putImageData(RfPage.image, 0, 0);
+    var from = rgba + top * 640 * 4;
+    RfPage.image.data.set(HEAPU8.subarray(from, from + rows * 640 * 4), top * 640 * 4);
+    RfPage.context.putImageData(RfPage.image, 0, 0, 0, top, 640, rows);
     return 1;
   },
 
