@@ -126,6 +126,7 @@ private:
   double last_poll_ = 0;
   bool last_poll_empty_ = false;
   double idle_since_ = 0;
+  double clock_read_ = -1e9;  // when the game last read a clock
   uint64_t polled_version_ = 0;
 };
 
@@ -318,8 +319,8 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // Events in, the screen out when due, and the browser's turn at least once a frame: the
 // page runs only while the game sleeps. With may_idle, a poll that finds nothing right after
 // another that found nothing sleeps a millisecond (8 ms once nothing has happened for
-// 100 ms, 50 ms after a second), ended at once by an event, so loops that spin on a poll
-// cost next to nothing. A hidden tab sleeps until it shows again: the game is paused there.
+// 100 ms, after a second 50 ms, or half a second when the game has not read a clock for a
+// second), ended at once by an event, so loops that spin on a poll cost next to nothing. A hidden tab sleeps until it shows again: the game is paused there.
 void WebBackend::service(bool may_idle, double deadline) {
   while (hidden_ && !checking) sleep(PAUSED_MS);
   if (rf_web_tape_waiting()) take_dropped_tape();
@@ -338,7 +339,10 @@ void WebBackend::service(bool may_idle, double deadline) {
   if (!empty || !last_poll_empty_) idle_since_ = t;
   if (empty && last_poll_empty_ && t - last_poll_ < 2) {
     const double quiet = t - idle_since_;
-    sleep(quiet > 1000 ? 50 : quiet > 100 ? 8 : 1);
+    // A loop that reads the clock waits for a moment (a pause of 50 s): it is looked at
+    // often enough for that; one that waits for input alone is woken by the input.
+    const bool timed = t - clock_read_ < 1000;
+    sleep(quiet > 1000 ? (timed ? 50 : 500) : quiet > 100 ? 8 : 1);
     empty = !take_events();
     t = now();
   }
@@ -348,16 +352,23 @@ void WebBackend::service(bool may_idle, double deadline) {
 }
 
 // Services until the deadline, sleeping in slices of at most 10 ms (an event ends a slice
-// early) to a millisecond before it, and yielding through that last one. Not precise: the
-// whole wait is slept (a frame's wait needs no better, and yielding costs a little CPU).
+// early). Precise: to a millisecond before it, yielding through that last one (fast-forward's
+// waits are fractions of a millisecond; yielding costs CPU). Else the last slice is rounded
+// to the nearest millisecond, a little early for the timer's own lateness: on time on average.
 void WebBackend::sleep_until(double deadline, bool precise) {
   for (;;) {
     service(false, deadline);
     const double left = deadline - now();
     if (left <= 0) return;
-    if (!precise) sleep(std::min(std::ceil(left), 10.0));
-    else if (left > 1.25) sleep(std::min(std::floor(left - 1), 10.0));
-    else sleep(0);
+    if (!precise) {
+      const double slice = std::min(std::round(left - 0.25), 10.0);
+      if (slice < 1) return;
+      sleep(slice);
+    } else if (left > 1.25) {
+      sleep(std::min(std::floor(left - 1), 10.0));
+    } else {
+      sleep(0);
+    }
   }
 }
 
@@ -374,7 +385,7 @@ void WebBackend::wait_input() {
 
 void WebBackend::delay(uint32_t ms) {
   if (checking) return service(false);
-  sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), true);
+  sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), fast_);
 }
 
 void WebBackend::retrace() {
@@ -387,11 +398,13 @@ void WebBackend::retrace() {
 }
 
 uint64_t WebBackend::ticks_ms() {
+  clock_read_ = now();
   service(true);
   return static_cast<uint64_t>(now());
 }
 
 void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  clock_read_ = now();
   service(true);
   const auto wall = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(wall);

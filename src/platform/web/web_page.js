@@ -166,8 +166,9 @@ mergeInto(LibraryManager.library, {
   rf_web_audio_start__deps: ['$RfPage'],
   rf_web_audio_start: function() {
     if (RfPage.audio) {
-      if (RfPage.audio.context && RfPage.audio.context.state === 'suspended')
-        RfPage.audio.context.resume().catch(function() {});
+      // Suspended by the browser until a key or click (not resting: a tone wakes that).
+      var c = RfPage.audio.context;
+      if (c && c.state === 'suspended' && !RfPage.audio.resting) c.resume().catch(function() {});
       return;
     }
     // Sound that cannot start costs the sound only: the key or click goes on to the game.
@@ -203,13 +204,31 @@ mergeInto(LibraryManager.library, {
     var level = hz > 0 && !RfPage.muted ? 8231 / 32768 : 0;
     if (hz > 0) a.oscillator.frequency.setValueAtTime(hz, t);
     a.gain.gain.setValueAtTime(level, t);
+    // Silent for a while, the audio stops running (it costs CPU even when silent); a tone
+    // starts it again.
+    if (a.rest) clearTimeout(a.rest);
+    a.rest = null;
+    if (hz > 0 && !RfPage.muted && a.resting) {
+      a.resting = false;
+      a.context.resume().catch(function() {});
+    }
+    if (hz === 0) a.rest = setTimeout(function() {
+      a.rest = null;
+      a.resting = true;
+      a.context.suspend().catch(function() {});
+    }, 2000);
   },
 
   rf_web_audio_mute__deps: ['$RfPage'],
   rf_web_audio_mute: function(muted) {
     RfPage.muted = !!muted;
     var a = RfPage.audio;
-    if (a && a.context && muted) a.gain.gain.setValueAtTime(0, a.context.currentTime);
+    if (!a || !a.context) return;
+    if (muted) {
+      a.gain.gain.setValueAtTime(0, a.context.currentTime);
+      a.resting = true;
+      a.context.suspend().catch(function() {});
+    }
   },
 
   rf_web_seed__deps: ['$RfPage'],
