@@ -4,7 +4,9 @@
 # (the page alone) a hidden tab in fast-forward. The window plays on a virtual X screen, the
 # page in headless Chromium (bench/web_cpu.js); both are read from the scheduler.
 # Usage: bench/measure_web.sh [SECONDS per phase, default 15]   (needs the site of web/build,
-# and tests/web/run's puppeteer-core in build-web/npm)
+# and tests/web/run's puppeteer-core in build-web/npm). A site of the code before in
+# build-web/before/ (web/build of another checkout, its build-web/site copied there) is
+# measured as well, for the figures side by side.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-15}
@@ -31,13 +33,17 @@ read -r window[fast-forward] _ < <(cpu "$seconds")
 kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=
 
 # ---- the page
-while read -r name p a; do page[$name]=$p; all[$name]=$a; done < <(NODE_PATH=build-web/npm/node_modules node bench/web_cpu.js "$seconds")
+declare -A before
+export NODE_PATH=build-web/npm/node_modules
+while read -r name p a; do page[$name]=$p; all[$name]=$a; done < <(node bench/web_cpu.js "$seconds")
+[ -f build-web/before/index.html ] &&
+  while read -r name p _; do before[$name]=$p; done < <(node bench/web_cpu.js "$seconds" before)
 
-printf '%-14s %10s %10s %14s %8s\n' phase window page "all Chromium" "page/window"
+printf '%-14s %10s %10s %14s %8s %12s\n' phase window page "all Chromium" "page/window" "page before"
 for phase in idle computers fast-forward hidden; do
   w=${window[$phase]:-}
   ratio=$([ -n "$w" ] && awk -v p="${page[$phase]}" -v w="$w" 'BEGIN{printf "%.2f", p / w}' || echo -)
-  printf '%-14s %9s%% %9s%% %13s%% %8s\n' "$phase" "${w:--}" "${page[$phase]}" "${all[$phase]}" "$ratio"
+  printf '%-14s %9s%% %9s%% %13s%% %8s %11s%%\n' "$phase" "${w:--}" "${page[$phase]}" "${all[$phase]}" "$ratio" "${before[$phase]:--}"
 done
 ratio() { awk -v p="${page[$1]}" -v w="${window[$1]}" -v k="$2" 'BEGIN{exit !(p <= k * w)}'; }
 check "idle: the page at most 1.5 times the window" ratio idle 1.5

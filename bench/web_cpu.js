@@ -1,12 +1,14 @@
 // web_cpu.js -- the page's side of bench/measure_web.sh: the game in headless Chromium, its
 // CPU over each phase from the scheduler (/proc/PID/task/*/schedstat of Chromium's
 // processes: the page's renderer and the GPU process, and all of Chromium's together).
-// Prints one line per phase: NAME PAGE_PERCENT ALL_PERCENT. Usage: node web_cpu.js SECONDS
+// Prints one line per phase: NAME PAGE_PERCENT ALL_PERCENT.
+// Usage: node web_cpu.js SECONDS [SITE]   (SITE: a folder of build-web/, default site)
 'use strict';
 const fs = require('fs');
 const web = require('../tests/web/support');
 
 const seconds = Number(process.argv[2] || 15);
+const site = process.argv[3] || 'site';
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 function runNs(pid) {
@@ -22,8 +24,8 @@ function runNs(pid) {
   const server = await web.serve();
   const browser = await web.launch();
   const cdp = await browser.target().createCDPSession();
-  const page = await web.open(browser, `${server.base}/site/?seed=5`);
-  await page.waitForFunction(() => document.getElementById('loading').hidden);
+  const page = await web.open(browser, `${server.base}/${site}/?seed=5`);
+  await page.waitForFunction(() => { const l = document.getElementById('loading'); return !l || l.hidden; });
   const pids = async () => (await cdp.send('SystemInfo.getProcessInfo')).processInfo;
   // The page's own: its renderer (the one that runs the game: the busiest renderer while
   // the computers play) and the GPU process.
