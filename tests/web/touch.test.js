@@ -69,6 +69,27 @@ test('both humans\' turns played by taps and the strip end as the keyboard-playe
   await page.close();
 });
 
+// The tank editor's name: the field for the phone's keyboard shows while the game asks, and
+// what the keyboard types there (as an input method does, with no key events) is typed.
+test('a typed name comes from the phone\'s keyboard through the field', async () => {
+  const [editor, named] = web.headlessPictures(SEED, [
+    [['wait', 1500], ['click', 80, 80]], [['key', 'Enter'], ['type', 'Zed'], ['key', 'Enter']]]);
+  const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`, PHONE);
+  await pause(1500);
+  await tap(page, 80, 80);  // tank 1's card: its editor
+  await web.expectCanvas(page, editor, 'touch-editor');
+  assert.strictEqual(await page.$eval('#type', (e) => e.hidden), true, 'no field before the game asks');
+  await strip(page, 'Enter');  // Name
+  await page.waitForFunction(() => !document.getElementById('type').hidden && document.activeElement.id === 'type');
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.insertText', { text: 'Zed' });
+  await strip(page, 'Enter');
+  await web.expectCanvas(page, named, 'touch-named');
+  await page.waitForFunction(() => document.getElementById('type').hidden);
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
 test('nothing is cut off upright, on its side or on a tiny screen', async () => {
   for (const [width, height] of [[390, 844], [844, 390], [300, 200]]) {
     const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`, { ...PHONE, width, height });
