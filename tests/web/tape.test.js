@@ -253,9 +253,11 @@ test('the game open in a second tab resumes the match, and only that tab keeps i
   await pause(WRITTEN_OUT_MS);
   const second = await web.open(browser, url, undefined, { keep: true });
   await web.expectCanvas(second, computers, 'second-tab');
+  await first.bringToFront();  // a hidden tab is paused
   await first.keyboard.press('Escape');  // the first tab plays on, on its own
   await lineSays(first, 'The game is open in another tab, which keeps its own match: this one is no longer kept for a reload.');
 
+  await second.bringToFront();
   await perform(second, [['key', 'a']]);
   await web.expectCanvas(second, aces, 'second-tab-on');
   await pause(WRITTEN_OUT_MS);

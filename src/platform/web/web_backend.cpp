@@ -342,7 +342,9 @@ void WebBackend::service(bool may_idle, double deadline) {
     // A loop that reads the clock waits for a moment (a pause of 50 s): it is looked at
     // often enough for that; one that waits for input alone is woken by the input.
     const bool timed = t - clock_read_ < 1000;
-    sleep(quiet > 1000 ? (timed ? 50 : 500) : quiet > 100 ? 8 : 1);
+    double idle = quiet > 1000 ? (timed ? 50 : 500) : quiet > 100 ? 8 : 1;
+    if (!pad_.idle()) idle = std::min(idle, 10.0);  // a held pad button's repeats
+    sleep(idle);
     empty = !take_events();
     t = now();
   }
@@ -376,7 +378,7 @@ void WebBackend::wait_input() {
   service(false);
   if (checking) return;
   const double t = now();
-  double wait = 100;
+  double wait = pad_.idle() ? 100 : 10;
   if (dirty()) wait = std::max(1.0, FRAME_MS - (t - last_present_));
   sleep(std::ceil(wait));
   take_events();
