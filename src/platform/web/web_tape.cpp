@@ -1,14 +1,14 @@
 // web_tape.cpp -- the page's tapes: every match recorded into the browser's storage as it goes
 // (current.rftape in the program's files, and the page's copy) and resumed from there when the
 // page is loaded again; a match that ends by itself offered for download and forgotten; a
-// dropped tape watched as ridgefire --replay shows one. Bad tapes say their line on the page.
+// dropped tape played through unseen first, then watched as ridgefire --replay shows one. Bad
+// tapes say their line on the page, and the match goes on.
 #include "web_tape.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ctime>
 #include <string>
 #include "input.h"
-#include "session.h"
 #include "tape.h"
 #include "web_backend.h"
 #include "web_page.h"
