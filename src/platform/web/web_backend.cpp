@@ -33,8 +33,8 @@ constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many time
 // the sleep.
 constexpr double PAUSED_MS = 60000;
 const char* const TITLE = "RIDGEFIRE";
-bool checking = false;  // a tape checked as fast as the page goes: no waits, nothing shown
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
+bool checking = false;  // a tape checked as fast as the page goes: no waits, nothing shown
 
 // The standard 16 colours as the canvas takes them: red, green, blue and alpha bytes.
 constexpr uint32_t rgba(uint32_t rgb) {
