@@ -19,8 +19,10 @@
 #include "keys.h"
 #include "mouse.h"
 #include "pad.h"
+#include "tape.h"
 #include "web_keys.h"
 #include "web_page.h"
+#include "web_replay.h"
 #include "web_tape.h"
 #include "web_tape_page.h"
 
@@ -82,6 +84,9 @@ public:
   void pad_press(int button, bool down) {
     pad_.press(static_cast<pad::Button>(button), down, static_cast<uint64_t>(now()));
     rf_web_wake();
+  }
+  void caption(const std::string& news) override {
+    if (tape::mode() == tape::Mode::watch) replay_line(news);
   }
 
 private:
@@ -163,6 +168,19 @@ WebBackend::~WebBackend() {
 
 // ---- the page's events; true tells the browser the event was ours (no default action)
 
+// A watched tape's keys, which the game never hears; false for the others.
+bool watch_key(std::string_view code, bool repeat) {
+  using tape::WatchKey;
+  if (code == "Space") return repeat || (tape::watch_key(WatchKey::pause), true);
+  if (code == "Home") return repeat || (tape::watch_key(WatchKey::start), true);
+  const WatchKey k = code == "ArrowRight" ? WatchKey::next_turn : code == "ArrowLeft" ? WatchKey::previous_turn
+                     : code == "ArrowUp"  ? WatchKey::next_game : code == "ArrowDown" ? WatchKey::previous_game
+                                          : WatchKey::pause;
+  if (k == WatchKey::pause) return false;
+  tape::watch_key(k);
+  return true;
+}
+
 EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto& b = *static_cast<WebBackend*>(self);
   const std::string_view code(e->code);
@@ -178,6 +196,10 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
     return true;
   }
   if (e->metaKey) return false;  // the system's and the browser's chords
+  if (tape::mode() == tape::Mode::watch && watch_key(code, e->repeat)) {
+    rf_web_wake();  // a paused tape's wait ends at once
+    return true;
+  }
   // AltGr comes as right Alt, on some systems with a Ctrl that was never pressed.
   const bool altgr = b.right_alt_;
   keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
@@ -324,6 +346,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
 void WebBackend::service(bool may_idle, double deadline) {
   while (hidden_ && !checking) sleep(PAUSED_MS);
   if (rf_web_tape_waiting()) take_dropped_tape();
+  take_replay_jump();
   bool input = take_events();
   double t = now();
   const bool retracing = t - last_retrace_ < 2 * FRAME_MS;  // the retraces present

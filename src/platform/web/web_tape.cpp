@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ctime>
+#include <optional>
 #include <string>
 #include "input.h"
 #include "tape.h"
 #include "web_backend.h"
 #include "web_page.h"
+#include "web_replay.h"
+#include "web_replay_page.h"
 #include "web_tape_page.h"
 
 namespace rf {
@@ -24,7 +27,10 @@ struct Run {
   // check: the dropped tape played through as fast as the page goes, shown only once it has
   // played to its end without parting from the game.
   enum How { new_match, resume, check, watch } how = new_match;
-  std::string tape;  // check, watch: the dropped tape
+  std::string tape;                      // check, watch: the dropped tape
+  std::string at;                        // watch: from that turn on (a link's &at=G.T)
+  std::optional<tape::Rewind> rewind;    // watch: the tape again, to a turn behind the one shown
+  bool link = false;                     // watch: the page's link brought the tape
 };
 Run next;
 bool follow = false;   // another run begins at once, without waiting for a dropped tape
@@ -56,6 +62,11 @@ int bad_tape(const std::string& line) {
     say(line + "; the match goes on");
     next = back_to_the_match();
     follow = true;
+  } else if (next.link) {
+    // A link that cannot be watched leaves the page to its own match.
+    say(line + "; the game goes on");
+    next = Run{};
+    follow = true;
   } else if (next.how == Run::resume) {
     say(line + "; a new match begins");
     rf_web_tape_forget();
@@ -68,15 +79,21 @@ int bad_tape(const std::string& line) {
 }
 
 // The match the page keeps, when it keeps one, goes on; else a new one begins.
-Run back_to_the_match() { return rf_web_tape_kept(CURRENT) ? Run{Run::resume, {}} : Run{}; }
+Run back_to_the_match() { return rf_web_tape_kept(CURRENT) ? Run{Run::resume, {}, {}, {}, false} : Run{}; }
 
 int play() {
   try {
-    if (next.how == Run::check) {
+    if (next.rewind) {
+      tape::replay_from(*next.rewind);
+    } else if (next.how == Run::check) {
       tape::replay(next.tape, tape::Mode::check);
       say("Checking " + next.tape + "\u2026");
     } else if (next.how == Run::watch) {
       tape::replay(next.tape, tape::Mode::watch);
+      tape::Turn turn;
+      if (!next.at.empty() && !tape::parse_turn(next.at, turn))
+        throw tape::TapeError("TAPE: " + next.tape + ": the link's turn " + next.at + " is not G.T (game G, turn T)");
+      if (!next.at.empty()) tape::seek(turn);
       say("Watching " + next.tape + " at its pace \u00b7 fast-forward: F12 \u00b7 full screen: F11");
     } else if (next.how == Run::resume) {
       tape::replay(CURRENT, tape::Mode::resume);
@@ -90,11 +107,19 @@ int play() {
     return bad_tape(e.what());
   }
 
+  replay_shown(next.how == Run::watch, next.how == Run::watch ? next.tape : "");
   int code = 0;
   running = true;
   check_fast(next.how == Run::check);
   try {
     code = game();
+  } catch (const tape::Rewind& r) {
+    // The watcher asked for a turn behind the one shown: the program starts again at once.
+    tape::stop();
+    running = false;
+    next.rewind = r;
+    follow = true;
+    return 0;
   } catch (const tape::TapeError& e) {
     code = bad_tape(e.what());
   } catch (const std::exception& e) {
@@ -111,13 +136,14 @@ int play() {
   if (code != 0) return code;
   if (mode == tape::Mode::check) {
     // Played to its end: now at its pace.
-    next = Run{Run::watch, next.tape};
+    next = Run{Run::watch, next.tape, {}, {}, false};
     follow = true;
   } else if (mode == tape::Mode::resume) {
     say(std::string("TAPE: ") + CURRENT + ": its match had ended; reload the page for a new one");
     rf_web_tape_forget();
   } else if (finished) {
     rf_web_tape_offer(CURRENT, finished_name(started).c_str());
+    replay_shown(false, CURRENT);
     rf_web_tape_forget();
     say("The match is over: reload the page for a new one.");
   } else if (mode == tape::Mode::watch) {
@@ -163,6 +189,12 @@ int run_web_game(int (*program)(), void (*reset)()) {
   ::mkdir(FOLDER, 0755);
   ::chdir(FOLDER);
   if (resumes()) next.how = Run::resume;
+  // A page opened by a link to a tape shows the tape first; the kept match waits meanwhile.
+  char at[160];
+  while (rf_web_link_reading()) rf_web_sleep(100);  // ended by the reading's end
+  const int link = rf_web_link_tape("link.rftape", at, sizeof at);
+  if (link < 0) say(std::string(at) + "; the game goes on");
+  if (link > 0) next = Run{Run::watch, "link.rftape", at, {}, true};
   for (;;) {
     follow = false;
     run_with_web(play);
@@ -170,7 +202,7 @@ int run_web_game(int (*program)(), void (*reset)()) {
       rf_web_sleep(60000);  // a dropped tape ends it
       take_dropped_tape();
     }
-    if (!dropped.empty()) next = Run{Run::check, dropped};
+    if (!dropped.empty()) next = Run{Run::check, dropped, {}, {}, false};
     dropped.clear();
     reset();
   }
