@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include "command_line.h"
 #include "tape_format.h"
@@ -224,3 +227,61 @@ TEST_F(TapeRun, ABadTapeStopsWithOneLineThatSaysWhatIsWrong) {
 }
 
 }  // namespace
+
+// ---- tapes against faults of the machine and of the bytes
+
+namespace {
+
+// A small real tape: two humans begin, shop nothing, the first fires once, Escape ends the
+// game and the match.
+const char* const SHORT_MATCH =
+    "wait 200\nkey Esc\nkey y\nkey Esc\nkey Esc\nwait 500\nkey Up\nkey Enter\nwait 3000\n"
+    "key Esc\nkey y\nkey y\nwait 500\nkey Space\n";
+
+}  // namespace
+
+// Every single bit of a small tape flipped: refused with one line, or played to the end the
+// original had. A flipped rule, key or count after the last turn must not pass unnoticed.
+TEST_F(TapeRun, EveryFlippedBitIsRefusedOrEndsAsTheOriginal) {
+  const fs::path dir = root / "flips";
+  fs::create_directories(dir);
+  put(dir / "run.txt", SHORT_MATCH);
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  const Ending original = run(dir, "original", "--seed 3" + data + " --record t.rftape run.txt");
+  ASSERT_EQ(original.code, 0) << original.err;
+  const std::string good = slurp(dir / "t.rftape");
+  ASSERT_LT(good.size(), 400u);
+  const size_t flips = good.size() * 8;
+  std::vector<Ending> ends(flips);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < flips;) {
+        std::string bad = good;
+        bad[i / 8] = static_cast<char>(bad[i / 8] ^ (1 << (i % 8)));
+        const std::string name = "f" + std::to_string(i);
+        put(dir / (name + ".rftape"), bad);
+        ends[i] = run(dir, name, "--max-time 3600 --replay " + name + ".rftape" + data);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  int refused = 0;
+  for (size_t i = 0; i < flips; ++i) {
+    SCOPED_TRACE("byte " + std::to_string(i / 8) + ", bit " + std::to_string(i % 8));
+    const Ending& e = ends[i];
+    if (e.code == 4) {
+      ++refused;
+      // The one line, and the runner's closing line of the virtual time.
+      EXPECT_EQ(e.err.rfind("TAPE: ", 0), 0u) << e.err;
+      EXPECT_EQ(e.err.find("\n"), e.err.find("\nvirtual time: ")) << e.err;
+      EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 2) << e.err;
+    } else {
+      EXPECT_EQ(e.code, 0) << e.err;
+      EXPECT_TRUE(e.state == original.state) << "another end: " << e.err;
+      EXPECT_TRUE(e.screen == original.screen) << "another picture: " << e.err;
+      EXPECT_EQ(e.out, original.out);
+    }
+  }
+  EXPECT_GT(refused, static_cast<int>(flips / 2));
+}

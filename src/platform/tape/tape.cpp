@@ -131,8 +131,11 @@ void go_live(const Unit* cut) {
     }
   const Clocks clocks = t.reader.clocks();
   const std::string prefix = t.reader.bytes().substr(0, t.reader.offset());
-  if (t.on_live) t.on_live(clocks.stamp);
-  t.stamp_off = clocks.stamp - backend().stamp_ms();
+  // The run was at the cut unit's stamp when the quit request came; else where the tape was
+  // last written out.
+  const uint64_t at = cut && !cut->events.empty() ? cut->stamp : clocks.stamp;
+  if (t.on_live) t.on_live(at);
+  t.stamp_off = at - backend().stamp_ms();
   unset_clocks();
   t.mode = t.follows && stream() ? Mode::follow : Mode::record;
   recorder.open_cut(t.path, prefix.size());
@@ -145,6 +148,13 @@ void go_live(const Unit* cut) {
     t.heard.push_back(e);
   }
   if (t.mode == Mode::record) input::release_buttons();
+}
+
+// The game asks for more than the tape holds: it was cut short (or closed by a crash), and
+// the run ends; or the game parts from it, going on where the recorded match ended.
+void ran_out() {
+  if (t.mode != Mode::follow && t.reader.peek()) part_where("at its end");
+  end_of_tape();
 }
 
 // The tape's next unit; its end mark is for tape_end alone, and ends the tape for the rest
@@ -184,7 +194,7 @@ const Unit* feed(Unit::Kind kind) {
   const Unit* u = peek_source(kind);
   if (!u) {
     if (t.mode == Mode::record) return nullptr;  // the stream let the run's own input count
-    end_of_tape();
+    ran_out();
     return nullptr;
   }
   if (u->kind == Unit::empty && kind == Unit::plain) {
@@ -440,7 +450,7 @@ void tape_mark(uint32_t checksum, uint32_t rules, uint16_t game, uint16_t turn) 
     go_live(u);
     return record_mark(checksum, game, turn);
   }
-  if (!u) return end_of_tape();
+  if (!u) return ran_out();
   if (u->kind != Unit::mark || u->checksum != checksum || u->game != game || u->turn != turn)
     part(game, turn, true);
   take_source(*u);
@@ -457,6 +467,8 @@ void tape_end(uint32_t checksum, uint32_t rules) {
   Unit end;
   end.kind = Unit::mark;
   end.checksum = checksum;
+  // A followed run that its host's silence ended did not end as a match does: no mark.
+  if (t.mode == Mode::follow && t.ended) return;
   if (t.mode == Mode::record || t.mode == Mode::follow) return recorder.finish(end, stamp_now());
   // A tape that ran out (cut short, or closed by a crash) or that the viewer stopped has no
   // end to hold the game to.
