@@ -267,6 +267,24 @@ TEST(TapeFormat, EveryBadTapeIsNamedForWhatIsWrong) {
   }
 }
 
+// A file whose last blocks never reached the disk: zeros after the last whole record end the
+// tape there, a record they cut short included; zeros with records after them are no tail.
+TEST(TapeFormat, AZeroFilledTailEndsTheTape) {
+  std::vector<Unit> run = a_run();
+  run.pop_back();  // to end in a delivery, a record of its own
+  const std::string good = tape_of(run);
+  const std::string zeros(4096, '\0');
+  Reader r;
+  ASSERT_TRUE(r.open(good + zeros)) << r.error();
+  EXPECT_EQ(read_all(r), merged(run));
+  EXPECT_EQ(r.bytes(), good);  // a resumed tape is written on from there
+  ASSERT_TRUE(r.open(good.substr(0, good.size() - 2) + zeros)) << r.error();
+  run.pop_back();
+  EXPECT_EQ(read_all(r), merged(run));
+  EXPECT_FALSE(r.open(good + zeros + good.substr(header_bytes(header()).size())));
+  EXPECT_NE(r.error().find("a record of no known kind"), std::string::npos) << r.error();
+}
+
 TEST(TapeFormat, RandomBytesAfterAGoodHeaderNeverReadPastTheirEnd) {
   std::mt19937 rng(19);
   for (int n = 0; n < 2000; ++n) {
@@ -501,6 +519,35 @@ TEST_F(TapeModes, AWatchedTapeKeepsItsPaceIgnoresTheBackendsKeysAndEndsWithAQuit
   EXPECT_LT(spy.delayed, 3100u);
   EXPECT_THROW(while (true) KEYPRESSED(), QuitRequest);
   EXPECT_FALSE(KEYPRESSED());
+}
+
+// A stamp decades after the last one: watched, the pause is a second and a line, not for ever.
+TEST_F(TapeModes, AWatchedTapesAbsurdPauseIsShortened) {
+  ASSERT_TRUE(tape::record(path));
+  tape::stop();
+  std::string bytes = file_bytes(path);  // the header of a tape of this game
+  tape::Writer w;
+  w.add(tape::Unit{tape::Unit::plain, 1, {{tape::Event::key, 'x', 45}}, 35ull * 365 * 24 * 3600 * 1000});
+  bytes += w.take(true);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+
+  struct Impatient : Spy {
+    using Spy::Spy;
+    void delay(uint32_t ms) override {
+      Spy::delay(ms);
+      if (delayed > 2 * tape::LONGEST_PAUSE_MS) throw std::runtime_error("still waiting");
+    }
+  } spy(hb);
+  new_run(spy);
+  tape::replay(path, tape::Mode::watch);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(READKEY(), 'x');
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "TAPE: " + path + ": a pause of 18396000 minutes on the tape is shortened to a second\n");
+  EXPECT_EQ(spy.delayed, 1000u);
 }
 
 TEST_F(TapeModes, APlayedTapeStopsWhereItPartsFromTheGame) {

@@ -214,7 +214,6 @@ void Recorder::finish(const Unit& end, uint64_t now) {
   flush(now, true);
   writer_.add(end);
   put(writer_.take(true));
-  sync();
 }
 
 void Recorder::sync() {

@@ -44,7 +44,7 @@ public:
   void add(const Unit& u, uint64_t (*now)());
   // What the writer has, but a trailing run of empty deliveries (all: that too).
   void flush(uint64_t now, bool all = false);
-  // The mark of the tape's end after everything else, on the disk.
+  // The mark of the tape's end after everything else.
   void finish(const Unit& end, uint64_t now);
   void sync();   // what the files hold is on the disk
   void close();  // everything written out and synced, the files closed
