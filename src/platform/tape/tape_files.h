@@ -9,7 +9,7 @@
 
 namespace rf::tape {
 
-// The most a tape may hold: some seventeen hours of a window's computers that no longer fire.
+// The most a tape may hold: some fifteen hours of a window's computers that no longer fire.
 // A recording stops there, and a longer file is not read.
 constexpr uint64_t MAX_TAPE_BYTES = 256ull << 20;
 
