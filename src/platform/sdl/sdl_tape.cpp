@@ -95,15 +95,17 @@ bool unfinished_name(const fs::path& p) {
   return name.rfind(UNFINISHED, 0) == 0 && finished_name(name.substr(UNFINISHED.size()));
 }
 
-// The match on a tape file: none when it is empty or holds no whole header, or nothing after
-// it (a window killed before its first input); started is when it began.
+// The match on a tape file: none when it is empty or holds no whole header, or no input and
+// no turn after it (a window closed before anything was done); started is when it began.
 bool holds_match(const fs::path& p, int64_t& started) {
   std::string bytes, why;
   tape::Reader r;
   if (!tape::read_tape(p.string(), bytes, why)) return false;
   if (r.open(bytes)) {
     started = r.header().started;
-    return r.peek() != nullptr;
+    for (; r.peek(); r.take())
+      if (!r.peek()->events.empty() || r.peek()->kind == tape::Unit::mark) return true;
+    return false;
   }
   // A tape gone wrong after its header is kept all the same: the match is somebody's.
   return r.error() != "it is empty" && r.error() != "it is not a tape" &&
@@ -165,8 +167,7 @@ int bad_tape(const std::string& line) {
   return tape::EXIT_BAD_TAPE;
 }
 
-fs::path folder;     // the folder of the tapes; empty without one
-fs::path recording;  // a new match's tape there
+fs::path folder;  // the folder of the tapes; empty without one
 
 // Which tape the window plays, found and read before any window or sound is opened, so a
 // tape that cannot be played costs one line and nothing else: -1 to go on, else the exit code.
@@ -199,7 +200,6 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
-  if (t.how == WindowTapes::new_match && !current.empty()) recording = own_tape(dir, current);
   return -1;
 }
 
@@ -213,7 +213,7 @@ int play() {
       tape::replay(t.tape, tape::Mode::watch);
     } else if (t.how == WindowTapes::resume) {
       tape::replay(t.tape, tape::Mode::resume);
-    } else if (recording.empty() || !tape::record(recording.string(), std::time(nullptr))) {
+    } else if (current.empty() || !tape::record(own_tape(dir, current).string(), std::time(nullptr))) {
       if (!t.also.empty()) tape::record(t.also, std::time(nullptr));
       t.also.clear();
     }

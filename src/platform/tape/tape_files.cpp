@@ -51,8 +51,10 @@ int open_locked(const std::string& path, bool create) {
   static const bool ignored = (std::signal(SIGXFSZ, SIG_IGN), true);
   (void)ignored;
   for (int tries = 0; tries < 8; ++tries) {
+    // Not waiting for a reader of a named pipe; the writes then wait as a file's do.
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0), 0644);
     if (fd < 0) return -1;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
       ::close(fd);
