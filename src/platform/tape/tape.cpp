@@ -255,9 +255,9 @@ void reset_state() {
 
 }  // namespace
 
-bool record(const std::string& path, int64_t started, bool* held) {
+bool record(const std::string& path, int64_t started) {
   reset_state();
-  if (!recorder.open(path, {}, held)) return false;
+  if (!recorder.open(path)) return false;
   t.header.version = version();
   t.header.data_hash = data_hash();
   t.header.seed = backend().seed();
@@ -308,7 +308,7 @@ void replay(const std::string& path, Mode how) {
   reset_state();
   // A resumed tape is written on: it is this program's before it is read.
   if (how == Mode::resume && hold(path, false) == Hold::theirs)
-    throw TapeHeld("TAPE: " + path + ": another program is recording it");
+    throw TapeError("TAPE: " + path + ": another program is recording it");
   t.reader = playable(path);
   t.header = t.reader.header();
   t.other_version = t.header.version != version();
@@ -325,7 +325,6 @@ void stop() { reset_state(); }
 Mode mode() { return t.mode; }
 const std::string& path() { return t.path; }
 uint64_t deliveries() { return t.reader.deliveries(); }
-const std::string& stopped() { return recorder.stopped(); }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 

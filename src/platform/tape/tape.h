@@ -21,10 +21,6 @@ struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 constexpr int EXIT_BAD_TAPE = 4;
-// A tape to resume that another running program records (another window's match).
-struct TapeHeld : TapeError {
-  using TapeError::TapeError;
-};
 // A pause longer than this between two inputs on a watched tape is shown as a second.
 constexpr uint64_t LONGEST_PAUSE_MS = 60 * 60 * 1000;
 
@@ -38,15 +34,14 @@ enum class Mode {
 };
 
 // Starts writing a tape of this run to path, the header taking the backend's seed and mouse;
-// false after one warning line on stderr when the file cannot be written (the run goes on),
-// or without one, held set, when another program records to it.
-bool record(const std::string& path, int64_t started = 0, bool* held = nullptr);
+// false after one warning line on stderr when the file cannot be written (the run goes on).
+bool record(const std::string& path, int64_t started = 0);
 // Another file gets the same tape (a resumed tape: once the run goes live).
 bool record_also(const std::string& path);
 // So does a sink, written to at the same moments as the files.
 bool record_also(Sink sink);
 // Reads the tape at path to play it (watch, check or resume); throws TapeError for a tape
-// that cannot be played here, TapeHeld for one to resume that another program records. A
+// that cannot be played here (a tape to resume that another program records included). A
 // resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
 // Reads the tape at path as replay() does and throws its TapeError when it cannot be played
@@ -70,7 +65,6 @@ bool ended();
 Mode mode();
 const std::string& path();  // the run's tape, written or read; empty without one
 uint64_t deliveries();      // of the tape being played, all told
-const std::string& stopped();  // why the recording to a file stopped; empty while it goes on
 bool quit_recorded();       // the recorded run had a quit request (it did not end by itself)
 const Header& header();
 

@@ -112,13 +112,9 @@ void release(const std::string& path) {
     }
 }
 
-bool Recorder::open(const std::string& path, const std::string& first, bool* held) {
+bool Recorder::open(const std::string& path, const std::string& first) {
   const int fd = take_locked(path, true);
   if (fd < 0) {
-    if (errno == EWOULDBLOCK && held) {
-      *held = true;
-      return false;
-    }
     std::fprintf(stderr, "%s; the game goes on without it\n",
                  errno == EWOULDBLOCK ? held_elsewhere(path).c_str()
                                       : ("TAPE: cannot write " + path + ": " + std::strerror(errno)).c_str());

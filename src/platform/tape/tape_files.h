@@ -31,9 +31,9 @@ public:
   Recorder& operator=(const Recorder&) = delete;
   ~Recorder() { close(); }
 
-  // A new file for the tape holding these first bytes; false after a warning on stderr, or
-  // with held set and no warning when another program holds the file.
-  bool open(const std::string& path, const std::string& first = {}, bool* held = nullptr);
+  // A new file for the tape holding these first bytes; false after a warning on stderr (another
+  // program holding it, too).
+  bool open(const std::string& path, const std::string& first = {});
   // A sink for the tape, given these first bytes anew.
   void open(Sink sink, const std::string& first);
   // The tape at path kept up to keep bytes, to be written on.
@@ -48,9 +48,6 @@ public:
   void finish(const Unit& end, uint64_t now);
   void sync();   // what the files hold is on the disk
   void close();  // everything written out and synced, the files closed
-  // Why the recording to a file stopped (a full disk, the limit), for the window's title;
-  // empty while it goes on.
-  const std::string& stopped() const { return stopped_; }
 
 private:
   struct File {
@@ -63,7 +60,7 @@ private:
   void drop(size_t i, const std::string& why);
   std::vector<File> files_;
   std::vector<Sink> sinks_;
-  std::string stopped_;
+  std::string stopped_;  // why the recording to a file stopped, said in the window's title once
   Writer writer_;
   uint64_t flushed_at_ = 0;
   bool begun_ = false;
