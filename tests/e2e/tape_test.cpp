@@ -389,7 +389,8 @@ TEST_F(TapeRun, ATapeIsSyncedAtEveryNewGameAndAtItsEnd) {
   const fs::path dir = root / "sync";
   fs::create_directories(dir);
   put(dir / "run.txt", golden("ten_computers"));
-  const std::string cmd = "cd '" + dir.string() + "' && strace -f -e trace=fsync,fdatasync -o trace '" RF_SCRIPT_RUNNER
+  // (The leak checker of a sanitizer build does not run under a tracer.)
+  const std::string cmd = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=fsync,fdatasync -o trace '" RF_SCRIPT_RUNNER
                           "' --seed 2 --dir '" RF_BINARY_DIR "' --record t.rftape run.txt >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   // Five games: four new ones, and the end.
