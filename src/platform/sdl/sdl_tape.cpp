@@ -120,7 +120,7 @@ void prune_unfinished(const fs::path& dir) {
     if (e.is_regular_file(ec) && unfinished_name(e.path())) kept.push_back(e.path());
   std::sort(kept.begin(), kept.end());
   for (size_t i = 0; i + KEEP_UNFINISHED < kept.size(); ++i)
-    if (tape::hold(kept[i].string(), false) == tape::Hold::ours) {
+    if (tape::claim(kept[i].string(), false) == tape::Claim::ours) {
       fs::remove(kept[i], ec);
       tape::release(kept[i].string());
     }
@@ -130,9 +130,9 @@ void prune_unfinished(const fs::path& dir) {
 // match put aside first; or, while another window records there, a tape of its own.
 fs::path own_tape(const fs::path& dir, const fs::path& current) {
   const int64_t now = std::time(nullptr);
-  switch (tape::hold(current.string())) {
-    case tape::Hold::failed: return current;  // recording says why it cannot
-    case tape::Hold::ours: {
+  switch (tape::claim(current.string())) {
+    case tape::Claim::failed: return current;  // recording says why it cannot
+    case tape::Claim::ours: {
       int64_t started = 0;
       if (!holds_match(current, started)) return current;
       const fs::path aside = dated(dir, UNFINISHED, started ? started : now);
@@ -147,13 +147,13 @@ fs::path own_tape(const fs::path& dir, const fs::path& current) {
       std::fprintf(stderr, "TAPE: the unfinished match is kept as %s; ridgefire --resume %s goes on with it\n",
                    aside.c_str(), aside.c_str());
       prune_unfinished(dir);
-      if (tape::hold(current.string()) != tape::Hold::theirs) return current;
+      if (tape::claim(current.string()) != tape::Claim::theirs) return current;
       break;
     }
-    case tape::Hold::theirs: break;
+    case tape::Claim::theirs: break;
   }
   const fs::path own = dated(dir, UNFINISHED, now);
-  tape::hold(own.string());
+  tape::claim(own.string());
   std::fprintf(stderr, "TAPE: another window is recording %s; this match is recorded to %s\n", current.c_str(),
                own.c_str());
   return own;
@@ -161,6 +161,7 @@ fs::path own_tape(const fs::path& dir, const fs::path& current) {
 
 WindowTapes asked;
 int (*game)() = nullptr;
+void (*reset_game)() = nullptr;
 
 int bad_tape(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -174,11 +175,11 @@ fs::path folder;  // the folder of the tapes; empty without one
 int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
   if (t.how == WindowTapes::resume && t.tape.empty()) {
     int64_t started = 0;
-    const tape::Hold h = current.empty() ? tape::Hold::failed : tape::hold(current.string(), false);
-    if (h == tape::Hold::ours && holds_match(current, started)) {
+    const tape::Claim h = current.empty() ? tape::Claim::failed : tape::claim(current.string(), false);
+    if (h == tape::Claim::ours && holds_match(current, started)) {
       t.tape = current.string();
     } else {
-      if (h == tape::Hold::theirs)
+      if (h == tape::Claim::theirs)
         std::fprintf(stderr, "TAPE: another window is playing the match of %s; a new one begins\n", current.c_str());
       else
         std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
@@ -186,7 +187,7 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
       t.how = WindowTapes::new_match;
     }
   }
-  if (t.how == WindowTapes::resume && tape::hold(t.tape, false) == tape::Hold::theirs)
+  if (t.how == WindowTapes::resume && tape::claim(t.tape, false) == tape::Claim::theirs)
     return bad_tape("TAPE: " + t.tape + ": another program is recording it");
   if (t.how == WindowTapes::replay && t.tape.empty()) {
     const std::vector<fs::path> kept = dir.empty() ? std::vector<fs::path>() : finished_tapes(dir);
@@ -196,7 +197,7 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
     t.tape = kept.back().string();
   }
   try {
-    if (t.how != WindowTapes::new_match) tape::check_playable(t.tape);
+    if (t.how != WindowTapes::new_match) tape::check_playable(t.tape, t.at);
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
@@ -211,6 +212,7 @@ int play() {
   try {
     if (t.how == WindowTapes::replay) {
       tape::replay(t.tape, tape::Mode::watch);
+      if (t.at) tape::seek(*t.at);
     } else if (t.how == WindowTapes::resume) {
       tape::replay(t.tape, tape::Mode::resume);
     } else if (current.empty() || !tape::record(own_tape(dir, current).string(), std::time(nullptr))) {
@@ -223,14 +225,26 @@ int play() {
   }
 
   int code = 0;
-  try {
-    code = game();
-  } catch (const tape::TapeError& e) {
-    code = bad_tape(e.what());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ridgefire: the program failed: %s\n", e.what());
-    tape_crash_note();
-    code = 1;
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      code = game();
+    } catch (const tape::Rewind& r) {
+      // The watcher asked for a turn behind the one shown: the tape plays again from its start.
+      reset_game();
+      try {
+        tape::replay_from(r);
+        again = true;
+      } catch (const tape::TapeError& e) {
+        code = bad_tape(e.what());
+      }
+    } catch (const tape::TapeError& e) {
+      code = bad_tape(e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "ridgefire: the program failed: %s\n", e.what());
+      tape_crash_note();
+      code = 1;
+    }
   }
   const bool resumed_to_the_end = tape::mode() == tape::Mode::resume && code == 0;
   // The window's own tapes are kept by their dates once their match is over.
@@ -264,12 +278,17 @@ bool window_tape_options(int argc, const char* const* argv, const char* usage, W
       chosen = true;
       out.how = a == "--replay" ? WindowTapes::replay : WindowTapes::resume;
       if (i + 1 < argc && argv[i + 1][0] != '-') out.tape = argv[++i];
+    } else if (a == "--at") {
+      tape::Turn at;
+      if (!tape::parse_turn(argv[++i], at)) return refuse("--at needs a turn: G.T (game G, turn T) or G, from 1");
+      out.at = at;
     } else {
       return refuse("unexpected argument " + std::string(a));
     }
   }
   if (out.how == WindowTapes::replay && !out.also.empty())
     return refuse("--replay shows a tape; it records none");
+  if (out.at && out.how != WindowTapes::replay) return refuse("--at goes with --replay");
   return true;
 }
 
@@ -281,14 +300,15 @@ std::string joined_tape() {
   if (dir.empty() || (fs::create_directories(dir, ec), ec)) dir = fs::temp_directory_path(ec);
   // Each joiner on the machine has a tape of its own.
   chosen = (dir / "joined.rftape").string();
-  for (int n = 2; n < 100 && tape::hold(chosen) == tape::Hold::theirs; ++n)
+  for (int n = 2; n < 100 && tape::claim(chosen) == tape::Claim::theirs; ++n)
     chosen = (dir / ("joined-" + std::to_string(n) + ".rftape")).string();
   return chosen;
 }
 
-int run_window(int (*program)(), const WindowTapes& tapes) {
+int run_window(int (*program)(), void (*reset)(), const WindowTapes& tapes) {
   asked = tapes;
   game = program;
+  reset_game = reset;
   folder = tape_folder();
   const fs::path current = folder.empty() ? fs::path() : folder / CURRENT;
   if (const int code = choose_tape(asked, folder, current); code >= 0) return code;

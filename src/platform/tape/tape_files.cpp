@@ -94,13 +94,13 @@ std::string held_elsewhere(const std::string& path) {
 
 }  // namespace
 
-Hold hold(const std::string& path, bool create) {
+Claim claim(const std::string& path, bool create) {
   for (const auto& h : held_files)
-    if (h.first == path) return Hold::ours;
+    if (h.first == path) return Claim::ours;
   const int fd = open_locked(path, create);
-  if (fd < 0) return errno == EWOULDBLOCK ? Hold::theirs : Hold::failed;
+  if (fd < 0) return errno == EWOULDBLOCK ? Claim::theirs : Claim::failed;
   held_files.emplace_back(path, fd);
-  return Hold::ours;
+  return Claim::ours;
 }
 
 void release(const std::string& path) {

@@ -13,11 +13,12 @@ namespace rf::tape {
 // A recording stops there, and a longer file is not read.
 constexpr uint64_t MAX_TAPE_BYTES = 256ull << 20;
 
-// Whose the tape file at path is: this program's from now on (made if missing and create), another
-// running program's (it records there), or nobody's (it cannot be opened). A file held here
-// is adopted by the recording or resume that names it, and let go by release().
-enum class Hold { ours, theirs, failed };
-Hold hold(const std::string& path, bool create = true);
+// Claims the tape file at path (a lock on it): this program's from now on (made if missing
+// and create), another running program's (it records there), or nobody's (it cannot be
+// opened). A file claimed here is taken over by the recording or resume that names it, and
+// let go by release().
+enum class Claim { ours, theirs, failed };
+Claim claim(const std::string& path, bool create = true);
 void release(const std::string& path);
 
 // A place for a tape's bytes that is not a file (the browser's storage): called with each
