@@ -51,6 +51,9 @@ public:
   // Whether this machine's player asked, since the last call, to play the tank whose
   // player the match waits for (a host taking a stalled seat's tank over).
   virtual bool take_over_asked() { return false; }
+  // The game waits for a typed line (a name, a number) while open: a page without a
+  // keyboard offers its phone's.
+  virtual void text_entry(bool open) { (void)open; }
 };
 
 // A backend that hands every call to another: watchers and spies override what they look at.
