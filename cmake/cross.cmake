@@ -1,8 +1,8 @@
 # cross.cmake -- the part of the toolchain files shared by every machine: Debian's cross
 # compiler RF_CROSS_TRIPLET-g++, its C and C++ run time in /usr/RF_CROSS_TRIPLET, the other
-# libraries (libpng, zlib, ENet) from Debian's packages of the target unpacked into the
-# folder RF_CROSS_SYSROOT (tests/cross/run makes one), and qemu-user running what the build
-# runs (mkassets, mkicon) and the tests.
+# libraries (libpng, zlib, giflib, ENet, GoogleTest) from Debian's packages of the target
+# unpacked into the folder RF_CROSS_SYSROOT (tests/cross/run makes one), and qemu-user
+# running what the build runs (mkassets, mkicon, the tests' listing).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${RF_CROSS_TRIPLET}-g++)
 set(CMAKE_C_COMPILER ${RF_CROSS_TRIPLET}-gcc)
