@@ -172,12 +172,16 @@ Record title_record(const Record& mask, const Record& red_tank, const Record& cy
     for (int d = 0; d < 4; ++d)
       PUTPIXEL(static_cast<int16_t>(x + d % 2), static_cast<int16_t>(y + d / 2), 15);
   }
+  // The burst: twelve rays, every 30 degrees. Their cosines and sines are exact constants,
+  // not the C library's (whose 6e-17 for a cosine of 0 truncates to another pixel where
+  // doubles carry extra precision), so every machine makes the same intro.dat.
+  constexpr double h = std::numbers::sqrt3 / 2;
+  constexpr double RAYS[12][2] = {{1, 0},     {h, 0.5},  {0.5, h},   {0, 1},
+                                  {-0.5, h},  {-h, 0.5}, {-1, 0},    {-h, -0.5},
+                                  {-0.5, -h}, {0, -1},   {0.5, -h},  {h, -0.5}};
   SETCOLOR(12);
-  for (int a = 0; a < 360; a += 30) {
-    const double r = a * std::numbers::pi / 180;
-    LINE(246, 99, static_cast<int16_t>(246 + 9 * std::cos(r)),
-         static_cast<int16_t>(99 + 7 * std::sin(r)));
-  }
+  for (const auto& [c, s] : RAYS)
+    LINE(246, 99, static_cast<int16_t>(246 + 9 * c), static_cast<int16_t>(99 + 7 * s));
   SETCOLOR(14);
   CIRCLE(246, 99, 4);
   CIRCLE(246, 99, 2);

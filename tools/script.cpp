@@ -10,9 +10,13 @@
 #include "match.h"
 #include "script.h"
 #include "script_tape.h"
+#ifdef RF_NETWORK
 #include "seat.h"
+#endif
 
 namespace {
+
+#ifdef RF_NETWORK
 
 // A seat's tape where the command line names none: a file of the run's own, removed after.
 std::string own_tape;
@@ -50,6 +54,11 @@ void close_seat(int code) {
   rf::net::close_seat(code);
   if (!own_tape.empty()) std::filesystem::remove(own_tape);
 }
+
+const rf::ScriptSeat SEAT{open_seat, rf::net::start_seat, close_seat};
+#else
+const rf::ScriptSeat SEAT{};  // built without network play: the seat options are refused
+#endif
 
 void put_string(std::string& out, const std::string& s) {
   out += '"';
@@ -172,5 +181,5 @@ int main(int argc, char** argv) {
   const std::string dir = dir_given ? "" : rf::find_data_dir();
   if (!dir.empty()) args.insert(args.begin() + 1, {"--dir", dir.c_str()});
   return rf::run_script(static_cast<int>(args.size()), args.data(),
-                        {rf::game_main, write_state, {open_seat, rf::net::start_seat, close_seat}});
+                        {rf::game_main, write_state, SEAT});
 }

@@ -22,16 +22,15 @@ struct Json {
   bool truth = false;
   std::string str;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // an object's members in order, names and values apart (a pair of an incomplete Json
+  // cannot be a vector's element)
+  std::vector<std::string> names;
+  std::vector<Json> values;
 
-  std::vector<std::string> keys() const {
-    std::vector<std::string> k;
-    for (auto& m : members) k.push_back(m.first);
-    return k;
-  }
+  std::vector<std::string> keys() const { return names; }
   const Json& operator[](const std::string& key) const {
-    for (auto& m : members)
-      if (m.first == key) return m.second;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == key) return values[i];
     static const Json none;
     return none;
   }
@@ -82,7 +81,8 @@ struct Parser {
       do {
         std::string k = text();
         if (!eat(':')) ok = false;
-        v.members.emplace_back(k, value());
+        v.names.push_back(k);
+        v.values.push_back(value());
       } while (ok && eat(','));
       if (!eat('}')) ok = false;
     } else if (c == '[') {

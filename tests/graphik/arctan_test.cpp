@@ -2,7 +2,9 @@
 // where an aim needs it, odd, and never decreasing across the seams of its reduction.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -69,6 +71,21 @@ TEST(Arctan, OddAndNeverDecreasingAcrossItsSeams) {
       last = r;
     }
   }
+}
+
+// The game's aim hangs on these bits: every machine must give the ones recorded here
+// (x86_64), over 2^-30 .. 2^30, both signs. Doubles kept in x87's extended precision part
+// in the last bit of about one result in ten. The inputs are made from their bits, so they
+// are the same everywhere too.
+TEST(Arctan, TheSameBitsOnEveryMachine) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a over the results' bits
+  for (uint64_t binade = 1023 - 30; binade < 1023 + 30; ++binade)
+    for (uint64_t i = 0; i < 4096; ++i) {
+      const uint64_t bits = binade << 52 | i << 40 | 0x9e3779b97ull;
+      for (double v : {std::bit_cast<double>(bits), -std::bit_cast<double>(bits)})
+        hash = (hash ^ std::bit_cast<uint64_t>(rf::arctan(v))) * 1099511628211ull;
+    }
+  EXPECT_EQ(hash, 1401028076414311375ull);
 }
 
 }  // namespace

@@ -53,8 +53,10 @@ std::vector<std::string_view> words(std::string_view s) {
   return out;
 }
 
-bool number(std::string_view s, long lo, long hi, long& out) {
-  long v = 0;
+// Bounds and values in 64 bits, so that 0..4294967295 is a range on every machine (a long
+// is 32 bits on some).
+bool number(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
+  int64_t v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
   out = v;
@@ -104,7 +106,7 @@ bool parse_line(std::string_view line, ScriptCommand& cmd, std::string& error) {
   }
 
   std::vector<std::string_view> w = words(uncomment(args));
-  long a = 0, b = 0;
+  int64_t a = 0, b = 0;
   auto point = [&](const char* what) {
     if (w.size() < 2 || !number(w[0], 0, SCREEN_W - 1, a) || !number(w[1], 0, SCREEN_H - 1, b)) {
       error = std::string(what) + " needs a screen pixel X Y (0..639, 0..479)";
@@ -367,7 +369,7 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
     std::string_view a = argv[i];
     bool has_value = i + 1 < argc;
     if (a == "--seed" && has_value) {
-      long v;
+      int64_t v;
       if (!number(argv[++i], 0, UINT32_MAX, v)) {
         std::fprintf(stderr, "ridgefire-script: --seed needs a number 0..4294967295\n");
         return refuse();

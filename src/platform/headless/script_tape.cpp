@@ -64,7 +64,7 @@ bool film(HeadlessBackend& hb, const RunFiles& files) {
     filming->rolling = true;
     filming->look(true);
   });
-  tape::on_turn([turns, left = turns]() mutable {
+  tape::on_turn([left = turns]() mutable {
     if (--left > 0) return;
     filming->look(true);
     throw RunAborted{};

@@ -58,8 +58,22 @@ inline void plot(int x, int y, uint8_t c) {
   if (in_clip(x, y)) screen[y * 640 + x] = c;
 }
 
-// Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
+// Eight pixels travel as one 64-bit word, leftmost pixel in the lowest byte (byte lane 0).
+// A word goes to and from the screen through lanes(): nothing on a little-endian machine, a
+// byte swap on a big-endian one, so both hold the same pixels in the same lanes.
+inline uint64_t lanes(uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(v);
+  return v;
+}
+inline uint64_t load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return lanes(v);
+}
+inline void store8(uint8_t* p, uint64_t v) {
+  v = lanes(v);
+  std::memcpy(p, &v, 8);
+}
 
 // Byte lane j holds bit 7 - j of the index: a row of eight pixels, the leftmost in the
 // highest bit, spread over eight bytes of 0 or 1.
@@ -103,10 +117,7 @@ inline uint64_t solid_fill() {
 // pixels, elsewhere it stays.
 inline void put_masked(int y, int x, uint64_t mask, uint64_t pixels) {
   uint8_t* p = screen + y * 640 + x;
-  uint64_t old;
-  std::memcpy(&old, p, 8);
-  old = (old & ~mask) | (pixels & mask);
-  std::memcpy(p, &old, 8);
+  store8(p, (load8(p) & ~mask) | (pixels & mask));
 }
 
 // Writes screen row y from x1 to x2 (both inclusive, already clipped) in one colour, every
@@ -147,13 +158,13 @@ inline void put_span(int y, int x1, int x2, uint64_t tile) {
   }
   const uint64_t tail = std::rotr(tile, 8 * ((x2 + 1) & 7));
   if (n <= 16) {
-    std::memcpy(row + x1, &head, 8);
-    std::memcpy(row + x2 - 7, &tail, 8);
+    store8(row + x1, head);
+    store8(row + x2 - 7, tail);
     return;
   }
   if (n >= 128 && tile == (tile & 0xFF) * 0x0101010101010101ull)
     return (void)std::memset(row + x1, int(tile & 0xFF), size_t(n));
-  const uint64_t h2[2] = {head, head}, t2[2] = {tail, tail};
+  const uint64_t h2[2] = {lanes(head), lanes(head)}, t2[2] = {lanes(tail), lanes(tail)};
   uint8_t* const last = row + x2 - 15;
   for (uint8_t* p = row + x1; p < last; p += 16) std::memcpy(p, h2, 16);
   std::memcpy(last, t2, 16);

@@ -43,7 +43,7 @@ void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
       uint64_t px = 0;
       if (row_on) {
         if (sx >= 0 && sx + 8 <= rf::SCREEN_W && n == 8) {
-          std::memcpy(&px, src + sx, 8);
+          px = load8(src + sx);
         } else {
           for (int j = 0; j < n; ++j)
             if (sx + j >= 0 && sx + j < rf::SCREEN_W) px |= uint64_t(src[sx + j]) << (8 * j);
@@ -72,7 +72,7 @@ void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
       for (int k = k0; k <= k1; ++k) {
         const uint64_t px = spread.v[planes[k]] | spread.v[planes[bpr + k]] << 1 |
                             spread.v[planes[2 * bpr + k]] << 2 | spread.v[planes[3 * bpr + k]] << 3;
-        std::memcpy(row.data() + 8 * k, &px, 8);
+        store8(row.data() + 8 * k, px);
       }
       const uint8_t* s = row.data() + c0;
       uint8_t* d = rf::raster::screen + (oy + r) * rf::SCREEN_W + ox + c0;
