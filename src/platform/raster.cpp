@@ -15,13 +15,14 @@ uint8_t screen[640 * 480];
 
 namespace {
 void set_clip() {
+  const rf::ScreenBox& l = st.limit;
   if (st.clip) {
-    st.cx1 = std::max(st.vx1, 0);
-    st.cy1 = std::max(st.vy1, 0);
-    st.cx2 = std::min(st.vx2, SCREEN_W - 1);
-    st.cy2 = std::min(st.vy2, SCREEN_H - 1);
+    st.cx1 = std::max(st.vx1, l.x1);
+    st.cy1 = std::max(st.vy1, l.y1);
+    st.cx2 = std::min(st.vx2, l.x2);
+    st.cy2 = std::min(st.vy2, l.y2);
   } else {
-    st.cx1 = 0, st.cy1 = 0, st.cx2 = SCREEN_W - 1, st.cy2 = SCREEN_H - 1;
+    st.cx1 = l.x1, st.cy1 = l.y1, st.cx2 = l.x2, st.cy2 = l.y2;
   }
 }
 
@@ -147,12 +148,37 @@ ScreenBox take_drawn_box() {
   return b;
 }
 
+TileRows take_touched_tiles() {
+  if (!st.keep_tiles) {
+    st.keep_tiles = true;
+    st.tiles = TileRows{};
+    TileRows all;
+    all.mark(0, 0, SCREEN_W - 1, SCREEN_H - 1);
+    return all;
+  }
+  const TileRows t = st.tiles;
+  st.tiles = TileRows{};
+  return t;
+}
+
+void limit_drawing(const ScreenBox& box) {
+  st.limit.x1 = std::max(box.x1, 0), st.limit.y1 = std::max(box.y1, 0);
+  st.limit.x2 = std::min(box.x2, SCREEN_W - 1), st.limit.y2 = std::min(box.y2, SCREEN_H - 1);
+  set_clip();
+}
+
+void set_drawing(bool on) { st.drawing = on; }
+bool drawing() { return st.drawing; }
+
+// Whether drawing is on is the run's, not the mode's: INITGRAPH keeps it.
 void reset_raster() {
   const uint64_t version = st.version;
-  const bool keep_drawn = st.keep_drawn;
+  const bool keep_drawn = st.keep_drawn, keep_tiles = st.keep_tiles, drawing = st.drawing;
   st = State{};
   st.version = version + 1;
   st.keep_drawn = keep_drawn;
+  st.keep_tiles = keep_tiles;
+  st.drawing = drawing;
   std::memset(screen, 0, sizeof screen);
   touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
@@ -199,6 +225,7 @@ void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
 }
 
 void CLEARDEVICE() {
+  if (!st.drawing) return;
   std::memset(screen, 0, sizeof screen);
   touched(0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1);
   bump();
@@ -221,6 +248,7 @@ void GETFILLSETTINGS(FILLSETTINGSTYPE& fs) {
 }
 
 void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!st.drawing) return;
   const int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
   touched_clipped(ax, ay, bx, by);
   rf::raster::line(ax, ay, bx, by, st.color);
@@ -230,6 +258,7 @@ void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // Midpoint circle, eight octants a step; a circle wholly inside the clip is drawn without
 // checking each pixel.
 void CIRCLE(int16_t x, int16_t y, uint16_t r) {
+  if (!st.drawing) return;
   const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
   const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
@@ -256,6 +285,7 @@ void CIRCLE(int16_t x, int16_t y, uint16_t r) {
 }
 
 void PUTPIXEL(int16_t x, int16_t y, uint16_t c) {
+  if (!st.drawing) return;
   const int px = st.org_x + x, py = st.org_y + y;
   touched_clipped(px, py, px, py);
   plot(px, py, uint8_t(c & 15));
@@ -270,6 +300,7 @@ uint16_t GETPIXEL(int16_t x, int16_t y) {
 }
 
 void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!st.drawing) return;
   fill_rect(st.org_x + x1, st.org_y + y1, st.org_x + x2, st.org_y + y2);
   bump();
 }
@@ -277,6 +308,7 @@ void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // The box, its outline, and a side face (and top face) receding up and to the right by
 // depth pixels in each direction.
 void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
+  if (!st.drawing) return;
   int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
   if (ax > bx) std::swap(ax, bx);
   if (ay > by) std::swap(ay, by);

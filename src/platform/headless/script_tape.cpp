@@ -2,8 +2,10 @@
 // playing it back headless, a tape resumed with a script's input from its end on, and the
 // state and screen written whichever way the run ends.
 #include "script_tape.h"
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include "graph.h"
 #include "tape.h"
 
 namespace rf {
@@ -52,6 +54,11 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
       // The tape's end ends the run, however long the tape waits.
       hb.set_idle_end(0);
       tape::replay(files.replay, tape::Mode::check);
+      // A replay that takes no picture draws none: the turns' marks check it plays the same.
+      set_drawing(!files.final_screenshot.empty() ||
+                  std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& c) {
+                    return c.kind == ScriptCommand::screenshot;
+                  }));
     } else if (!files.resume.empty()) {
       tape::replay(files.resume, tape::Mode::resume);
       // The script's times count from where the tape's run was when it ended.
