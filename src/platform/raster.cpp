@@ -44,21 +44,38 @@ void vline(int x, int y1, int y2, uint8_t c) {
   for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
 
-// Bresenham from the end with the smaller major coordinate, each pixel clipped.
+// Where Bresenham's walk is after k steps along the major axis (length major, minor steps
+// of minor each): it has stepped n times along the minor one, and its error term is err,
+// as the step by step walk from err = major / 2 would leave them.
+struct Walked { int n, err; };
+Walked walked(int64_t k, int major, int minor) {
+  if (k <= 0) return {0, major / 2};
+  const int64_t n = (k * minor + major - 1 - major / 2) / major;
+  return {int(n), int(major / 2 - k * minor + n * major)};
+}
+
+// Bresenham from the end with the smaller major coordinate, each pixel clipped; the walk
+// starts where the clip's columns (or rows) do.
 void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (dx >= dy) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
-    int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
-    for (int x = x1; x <= x2; ++x) {
+    const int from = std::max(x1, st.cx1), to = std::min(x2, st.cx2);
+    const int sy = y2 > y1 ? 1 : -1;
+    auto [n, err] = walked(from - x1, dx, dy);
+    int y = y1 + sy * n;
+    for (int x = from; x <= to; ++x) {
       plot(x, y, c);
       err -= dy;
       if (err < 0) y += sy, err += dx;
     }
   } else {
     if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
-    int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
-    for (int y = y1; y <= y2; ++y) {
+    const int from = std::max(y1, st.cy1), to = std::min(y2, st.cy2);
+    const int sx = x2 > x1 ? 1 : -1;
+    auto [n, err] = walked(from - y1, dy, dx);
+    int x = x1 + sx * n;
+    for (int y = from; y <= to; ++y) {
       plot(x, y, c);
       err -= dx;
       if (err < 0) x += sx, err += dy;
@@ -110,6 +127,11 @@ void line(int x1, int y1, int x2, int y2, uint8_t c) {
   if (y1 == y2) return hline(y1, x1, x2, c);
   if (x1 == x2) return vline(x1, y1, y2, c);
   if (in_clip(x1, y1) && in_clip(x2, y2)) return line_inside(x1, y1, x2, y2, c);
+  // nor a pixel of a line whose box misses the clip (a polygon's far edges, drawn again
+  // where the field changed)
+  if (std::max(x1, x2) < st.cx1 || std::min(x1, x2) > st.cx2 || std::max(y1, y2) < st.cy1 ||
+      std::min(y1, y2) > st.cy2)
+    return;
   line_clipped(x1, y1, x2, y2, c);
 }
 
