@@ -86,11 +86,34 @@ ridgefire|--join example.org --code 0000000000|is no join code
 ridgefire|--host --replay a.rftape|--host and --join begin a match of their own
 ridgefire|--host 70000|--host needs a port
 ridgefire-script|--host 0 k.txt|--host needs the --code its joiners give
-ridgefire-script|--tank 2 k.txt|--tank and --wait-for go with --host or --join
+ridgefire-script|--tank 2 k.txt|--tank goes with --join
+ridgefire-script|--wait-for 2 k.txt|--wait-for goes with --host
+ridgefire|--code ABCDEFGH23|--code goes with --host or --join
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --wait-for 2 k.txt|--wait-for goes with --host
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --tank 11 k.txt|--tank needs a tank number
 ridgefire-script|--join 127.0.0.1:1 --code ABCDEFGH23 --resume a.rftape k.txt|--resume goes alone
 CASES
+
+# A tape the window cannot play is found out before any window or sound opens: without a
+# display and without SDL's offscreen driver, the tape's line is the only one and its exit 4.
+if [ -x "$build/ridgefire" ]; then
+  mkdir -p "$tmp/state"
+  echo 'not a tape' >"$tmp/junk.rftape"
+  while IFS='|' read -r args says; do
+    read -ra argv <<<"$args"
+    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_STATE_HOME="$tmp/state" \
+       SDL_AUDIODRIVER=dummy timeout 30 "$build/ridgefire" "${argv[@]}" >"$tmp/out" 2>"$tmp/err")
+    code=$?; out=$(cat "$tmp/out"); err=$(cat "$tmp/err")
+    expect "ridgefire $args: exit 4 before any window, one line: '$says'" \
+      [ "$code" = 4 -a -z "$out" -a "$(wc -l <"$tmp/err")" = 1 ]
+    expect "ridgefire $args: says '$says'" grep -qF -- "$says" <<<"$err"
+  done <<'CASES'
+--replay|there is no finished tape to replay
+--replay missing.rftape|missing.rftape
+--replay junk.rftape|junk.rftape: it is not a tape
+--resume junk.rftape|junk.rftape: it is not a tape
+CASES
+fi
 
 # A refused script run ends its stderr as every run does.
 run ridgefire-script --frobnicate

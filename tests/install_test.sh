@@ -14,14 +14,15 @@ check() {  # check WHAT CONDITION...
 }
 
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1 || { cat "$prefix/install.log"; exit 1; }
-for f in bin/ridgefire-script bin/ridgefire-tournament share/ridgefire/data.dat share/ridgefire/pix.dat \
+for f in games/ridgefire-script games/ridgefire-tournament share/ridgefire/data.dat share/ridgefire/pix.dat \
          share/ridgefire/intro.dat share/applications/ridgefire.desktop \
-         share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6 \
-         share/man/man6/ridgefire-script.6 share/man/man6/ridgefire-tournament.6; do
+         share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6.gz \
+         share/man/man6/ridgefire-script.6.gz share/man/man6/ridgefire-tournament.6.gz \
+         share/doc/ridgefire/copyright share/doc/ridgefire/changelog.gz; do
   check "$f installed" [ -s "$prefix/$f" ]
 done
 if grep -q '^RF_WITH_SDL:BOOL=ON' "$build/CMakeCache.txt"; then
-  check "bin/ridgefire installed" [ -x "$prefix/bin/ridgefire" ]
+  check "games/ridgefire installed" [ -x "$prefix/games/ridgefire" ]
 fi
 check "the icon is a 64 x 64 PNG" \
   [ "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/64x64/apps/ridgefire.png" | tr -d ' \n')" = 0000004000000040 ]
@@ -32,7 +33,9 @@ check "and offers to resume the last match" \
 if command -v desktop-file-validate >/dev/null; then
   check "desktop-file-validate accepts the entry" desktop-file-validate "$prefix/share/applications/ridgefire.desktop"
 fi
-for page in "$prefix"/share/man/man6/*.6; do
+for gz in "$prefix"/share/man/man6/*.6.gz; do
+  page=${gz%.gz}
+  gzip -dc "$gz" >"$page"
   if command -v man >/dev/null; then
     check "$(basename "$page") formats without warnings" \
       bash -c "! man --warnings -l '$page' 2>&1 >/dev/null | grep -q ."
@@ -41,14 +44,14 @@ for page in "$prefix"/share/man/man6/*.6; do
   check "$(basename "$page") has nothing left to fill in" bash -c "! grep -q @ '$page'"
 done
 check "the installed programs say the version" \
-  [ "$("$prefix/bin/ridgefire-script" --version)" = "ridgefire-script $version" ]
+  [ "$("$prefix/games/ridgefire-script" --version)" = "ridgefire-script $version" ]
 
 # Started from an empty folder, the installed game finds its installed data: the settings
 # screen comes up and the run ends idle with code 0.
 run=$prefix/elsewhere
 mkdir -p "$run"
 printf 'wait 1000\nscreenshot start.png\n' >"$run/script.txt"
-(cd "$run" && "$prefix/bin/ridgefire-script" script.txt >out.txt 2>err.txt)
+(cd "$run" && "$prefix/games/ridgefire-script" script.txt >out.txt 2>err.txt)
 code=$?
 check "the installed game starts from an empty folder (exit $code)" [ "$code" = 0 ]
 check "and shows its screen" [ -s "$run/start.png" ]
@@ -58,6 +61,6 @@ check "with the installed title line" \
 # A data.dat in the current folder comes first, as it always has: the title line the game
 # prints at the end is the one of that copy.
 { echo "Local copy"; tail -n +2 "$prefix/share/ridgefire/data.dat"; } >"$run/data.dat"
-(cd "$run" && "$prefix/bin/ridgefire-script" script.txt >out.txt 2>err.txt)
+(cd "$run" && "$prefix/games/ridgefire-script" script.txt >out.txt 2>err.txt)
 check "a data.dat in the current folder is the one read" grep -qx 'Local copy ver. 1.3' "$run/out.txt"
 exit $fail

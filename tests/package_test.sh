@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD_DIR VERSION -- makes the Debian package with cpack and checks it:
-# its control fields, that it holds exactly what cmake --install installs, and that its
-# programs run from where it unpacks and find their data there.
+# its control fields, that it holds exactly what cmake --install installs under /usr, that
+# lintian finds no error in it, and that its programs run from where it unpacks and find
+# their data there.
 set -uo pipefail
 build=$1
 version=$2
-for tool in dpkg-deb dpkg-shlibdeps file; do
+for tool in dpkg-deb dpkg-shlibdeps file lintian; do
   command -v $tool >/dev/null || { echo "skipped: $tool is missing (tools/setup.sh installs it)"; exit 77; }
 done
 tmp=$(mktemp -d)
@@ -35,19 +36,27 @@ if grep -q '^RF_WITH_SDL:BOOL=ON' "$build/CMakeCache.txt"; then
   check "Depends names SDL2" grep -qE '(^|, )libsdl2-[0-9.-]+ ' <<<"$depends"
 fi
 
-# The same files, in the same places, as an install of the build.
-DESTDIR=$tmp/root cmake --install "$build" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+# The same files, in the same places, as an install of the build into /usr.
+DESTDIR=$tmp/root cmake --install "$build" --prefix /usr >"$tmp/install.log" 2>&1 ||
+  { cat "$tmp/install.log"; exit 1; }
 (cd "$tmp/root" && find . -type f | sort) >"$tmp/installed"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sort >"$tmp/packaged"
 check "the package holds what cmake --install installs" diff "$tmp/installed" "$tmp/packaged"
-for f in share/applications/ridgefire.desktop share/icons/hicolor/256x256/apps/ridgefire.png \
-         share/man/man6/ridgefire.6 share/man/man6/ridgefire-script.6 share/ridgefire/pix.dat; do
-  check "with $f" grep -q "/$f\$" "$tmp/packaged"
+for f in games/ridgefire-script share/applications/ridgefire.desktop \
+         share/icons/hicolor/256x256/apps/ridgefire.png share/man/man6/ridgefire.6.gz \
+         share/man/man6/ridgefire-script.6.gz share/ridgefire/pix.dat \
+         share/doc/ridgefire/copyright share/doc/ridgefire/changelog.gz; do
+  check "with /usr/$f" grep -qx "\./usr/$f" "$tmp/packaged"
 done
+
+# Debian's own checker: no error (its warnings and notes are printed for a reader).
+lintian --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1
+grep -v 'running with root privileges' "$tmp/lintian.log"
+check "lintian reports no error" bash -c "! grep -q '^E: ' '$tmp/lintian.log'"
 
 # Unpacked anywhere, the programs say their version and find the package's data.
 dpkg-deb -x "$deb" "$tmp/x"
-bin=$(dirname "$(find "$tmp/x" -path '*/bin/ridgefire-script')")
+bin=$tmp/x/usr/games
 check "the packaged ridgefire-script is version $version" \
   [ "$("$bin/ridgefire-script" --version)" = "ridgefire-script $version" ]
 mkdir "$tmp/run" && printf 'wait 500\nstate s.json\n' >"$tmp/run/s.txt"

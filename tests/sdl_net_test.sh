@@ -54,11 +54,19 @@ ended() {  # ended PID: its exit code, once it has ended (at most 30 s)
 
 XDG_STATE_HOME=$tmp/host ./ridgefire --host 0 --record "$tmp/host.rftape" >"$tmp/host.out" 2>"$tmp/host.err" &
 host=$!
-H=$(window '^RIDGEFIRE - host on port')
-port=$(grep -o 'on port [0-9]*' "$tmp/host.err" | head -1 | cut -d' ' -f3)
-code=$(grep -o -- '--code [A-Z0-9]*' "$tmp/host.err" | head -1 | cut -d' ' -f2)
-check "the host prints the command that joins it" [ -n "$port" -a -n "$code" ]
-check "and shows its code in the title" bash -c "xdotool getwindowname $H | grep -q 'join code $code'"
+H=$(window '^RIDGEFIRE - join with ridgefire --join ')
+# The title's command, as a player reads it off the host's window: this machine's address,
+# the port, the code, and --tank N with what N means.
+join=$(xdotool getwindowname "$H" | grep -oE 'ridgefire --join [0-9.]+:[0-9]+ --code [A-Z0-9]+ --tank N')
+check "the host's title gives the command that joins it" [ -n "$join" ]
+check "and says what N is" bash -c "xdotool getwindowname $H | grep -q 'N: a human tank that player plays'"
+check "the host prints it, one line for each of its addresses" grep -qF -- "  $join" "$tmp/host.err"
+read -r _ _ address _ code _ <<<"$join"
+port=${address##*:}
+for a in $(grep -oE 'ridgefire --join [0-9.]+' "$tmp/host.err" | cut -d' ' -f3); do
+  check "$a is an address of this machine" bash -c "[ $a = 127.0.0.1 ] || ip -4 -o addr | grep -q ' $a/'"
+done
+# Joined as printed, through the loopback: the tests send nothing to another address.
 XDG_STATE_HOME=$tmp/joiner ./ridgefire --join "127.0.0.1:$port" --code "$code" --tank 2 \
   >"$tmp/joiner.out" 2>"$tmp/joiner.err" &
 joiner=$!

@@ -3,6 +3,7 @@
 #include "headless.h"
 #include <algorithm>
 #include <cctype>
+#include "crt.h"
 #include "input.h"
 
 namespace rf {

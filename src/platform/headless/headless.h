@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 #include "backend.h"
-#include "crt.h"
+#include "key_word.h"
 
 namespace rf {
 

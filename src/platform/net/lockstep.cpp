@@ -4,6 +4,7 @@
 #include "lockstep.h"
 #include <algorithm>
 #include "backend.h"
+#include "join_command.h"
 #include "input.h"
 #include "tape.h"
 
@@ -136,8 +137,8 @@ void HostStream::news(const std::string& turn) {
   if (started_ && !turn.empty() && turn != turn_) note(turn);
   turn_ = turn;
   const size_t n = seats_.seated();
-  show(started_, "host on port " + std::to_string(seats_.port()) + ", join code " + code_ + ", " + std::to_string(n) +
-                     (n == 1 ? " seat" : " seats") + " joined",
+  show(started_, "join with " + join_commands(seats_.port(), code_).front() + " (" + TANK_N_MEANS + "), " +
+                     std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined",
        turn);
 }
 

@@ -1,7 +1,6 @@
 // seat.cpp -- the seat options, and one host or joiner stream for the program's run: opened
 // before the run, started once its tape has, closed at its end.
 #include "seat.h"
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include "command_line.h"
 #include "join_code.h"
+#include "join_command.h"
 #include "lockstep.h"
 #include "tape.h"
 #include "tape_files.h"
@@ -27,12 +27,6 @@ bool number(std::string_view s, unsigned long lo, unsigned long hi, unsigned lon
 }
 
 Identity identity() { return Identity{version(), tape::data_hash()}; }
-
-std::string this_host() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "THIS-HOST";
-  return name;
-}
 
 std::string tanks_text(const std::vector<uint8_t>& tanks) {
   if (tanks.empty()) return "watching";
@@ -74,8 +68,10 @@ bool take_seat_option(int argc, const char* const* argv, int& i, SeatArgs& a, st
 }
 
 bool seat_options_agree(const SeatArgs& a, std::string& why) {
-  if (a.role == SeatArgs::none && (!a.code.empty() || !a.tanks.empty() || a.wait_for))
-    return why = "--code, --tank and --wait-for go with --host or --join", false;
+  // Each option named for itself, so a program is never told of one it does not have.
+  if (a.role == SeatArgs::none && !a.code.empty()) return why = "--code goes with --host or --join", false;
+  if (a.role == SeatArgs::none && !a.tanks.empty()) return why = "--tank goes with --join", false;
+  if (a.role == SeatArgs::none && a.wait_for) return why = "--wait-for goes with --host", false;
   if (a.role == SeatArgs::host && !a.tanks.empty())
     return why = "the host plays every tank no joiner claims: --tank goes with --join", false;
   if (a.role == SeatArgs::join && a.wait_for) return why = "--wait-for goes with --host", false;
@@ -95,8 +91,9 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
     if (!link) return note("cannot host: " + why), EXIT_NETWORK;
     const uint16_t port = link->port();
     host = std::make_unique<HostStream>(std::move(link), identity(), code);
-    note("hosting a network match on port " + std::to_string(port) + "; to join it: ridgefire --join " +
-         this_host() + ":" + std::to_string(port) + " --code " + code + " --tank N");
+    note("hosting a network match on port " + std::to_string(port) + "; a player on this network joins it with");
+    for (const std::string& command : join_commands(port, code)) note("  " + command);
+    note(std::string("  (") + TANK_N_MEANS + ")");
     return -1;
   }
   const Hello hello{PROTOCOL, version(), tape::data_hash(), typed_code(a.code), a.tanks};

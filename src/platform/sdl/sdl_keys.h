@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include "crt.h"
+#include "key_word.h"
 #include "keys.h"
 
 namespace rf {

@@ -89,27 +89,42 @@ int bad_tape(const std::string& line) {
   return tape::EXIT_BAD_TAPE;
 }
 
+// Which tape the window plays, found and read before any window or sound is opened, so a
+// tape that cannot be played costs one line and nothing else: -1 to go on, else the exit code.
+int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
+  if (t.how == WindowTapes::resume && t.tape.empty()) {
+    if (!current.empty() && fs::exists(current)) {
+      t.tape = current.string();
+    } else {
+      std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
+                   current.empty() ? "" : (" in " + dir.string()).c_str());
+      t.how = WindowTapes::new_match;
+    }
+  }
+  if (t.how == WindowTapes::replay && t.tape.empty()) {
+    const std::vector<fs::path> kept = dir.empty() ? std::vector<fs::path>() : finished_tapes(dir);
+    if (kept.empty())
+      return bad_tape("TAPE: there is no finished tape to replay" +
+                      (dir.empty() ? std::string() : " in " + dir.string()));
+    t.tape = kept.back().string();
+  }
+  try {
+    if (t.how != WindowTapes::new_match) tape::check_playable(t.tape);
+  } catch (const tape::TapeError& e) {
+    return bad_tape(e.what());
+  }
+  return -1;
+}
+
+fs::path folder;  // the folder of the tapes; empty without one
+
 // Inside the window: the tapes start once its backend is there.
 int play() {
-  const fs::path dir = tape_folder();
+  const fs::path& dir = folder;
   const fs::path current = dir.empty() ? fs::path() : dir / CURRENT;
   WindowTapes t = asked;
   try {
-    if (t.how == WindowTapes::resume && t.tape.empty()) {
-      if (!current.empty() && fs::exists(current)) {
-        t.tape = current.string();
-      } else {
-        std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
-                     current.empty() ? "" : (" in " + dir.string()).c_str());
-        t.how = WindowTapes::new_match;
-      }
-    }
     if (t.how == WindowTapes::replay) {
-      if (t.tape.empty()) {
-        const std::vector<fs::path> kept = dir.empty() ? std::vector<fs::path>() : finished_tapes(dir);
-        if (kept.empty()) return bad_tape("TAPE: there is no finished tape to replay" + (dir.empty() ? std::string() : " in " + dir.string()));
-        t.tape = kept.back().string();
-      }
       tape::replay(t.tape, tape::Mode::watch);
     } else if (t.how == WindowTapes::resume) {
       tape::replay(t.tape, tape::Mode::resume);
@@ -181,6 +196,9 @@ std::string joined_tape() {
 int run_window(int (*program)(), const WindowTapes& tapes) {
   asked = tapes;
   game = program;
+  folder = tape_folder();
+  const fs::path current = folder.empty() ? fs::path() : folder / CURRENT;
+  if (const int code = choose_tape(asked, folder, current); code >= 0) return code;
   return run_with_sdl(play);
 }
 

@@ -1,7 +1,7 @@
 // input.h -- the input sink: the one way in for what the backends take from outside. It alone
 // writes the key ring and the mouse state, so whatever the game receives passes here once.
 #pragma once
-#include "crt.h"
+#include "key_word.h"
 #include "tape_format.h"
 
 namespace rf::input {

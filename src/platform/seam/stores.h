@@ -1,7 +1,7 @@
 // stores.h -- the key ring's and the mouse's own writers. The input sink (input.cpp) is their
 // only caller; everything else reads the state through the services.
 #pragma once
-#include "crt.h"
+#include "key_word.h"
 
 namespace rf::stores {
 

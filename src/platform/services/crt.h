@@ -14,8 +14,6 @@ void NOSOUND();
 extern bool CHECKBREAK;
 
 namespace rf {
-// One keyboard word as the DOS BIOS gives it: the character, or 0 and the scan code.
-struct KeyWord { uint8_t ch; uint8_t scan; };
 constexpr int KEY_BUFFER_SIZE = 15;
 // Empty buffer and Num Lock off (tests call it between cases).
 void reset_keyboard();

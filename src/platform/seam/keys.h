@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "crt.h"
+#include "key_word.h"
 
 namespace rf::keys {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "backend.h"
 #include "graph.h"
 #include "raster_internal.h"
 
@@ -227,8 +226,6 @@ int16_t GRAPHRESULT() {
   st.result = GROK;
   return r;
 }
-
-void RESTORECRTMODE() { rf::backend().text_mode(); }
 
 int16_t GETMAXX() { return rf::SCREEN_W - 1; }
 int16_t GETMAXY() { return rf::SCREEN_H - 1; }

@@ -3,6 +3,7 @@
 #include "backend.h"
 #include <cstdio>
 #include <cstdlib>
+#include "graph.h"
 #include "input.h"
 #include "outside.h"
 #include "tape.h"
@@ -77,3 +78,6 @@ uint32_t seed() { return tape::active() ? tape::seed() : backend().seed(); }
 }  // namespace outside
 
 }  // namespace rf
+
+// The raster leaves its mode through the backend: the window may close or stay.
+void RESTORECRTMODE() { rf::backend().text_mode(); }
