@@ -144,10 +144,12 @@ TEST_F(Redraw, TheFieldDrawnWhereItChangedIsTheWholeRedraw) {
         } while (GAME < NUMGAMES);
         ASSERT_EQ(twin.parted, 0) << twin.first;
       }
-  std::printf("%d comparisons\n", twin.compared);
   EXPECT_GT(twin.compared, 1000);
+  // Computers never pick the piercing shot; it explodes as the straight shot does.
   for (int w = 1; w <= W_LAST(); ++w)
-    if (w != PIERCING_SHOT) EXPECT_TRUE(twin.weapons.count(w)) << "weapon " << w << " never fired";
+    if (w != PIERCING_SHOT) {
+      EXPECT_TRUE(twin.weapons.count(w)) << "weapon " << w << " never fired";
+    }
 }
 
 }  // namespace

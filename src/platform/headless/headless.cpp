@@ -102,6 +102,7 @@ uint64_t HeadlessBackend::ticks_ms() {
 
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
+  last_read_ = now_;
   const uint64_t hundredth = day_origin_ + now_ / 10;
   // Within the second last worked out only the hundredths move; a loop reading the clock
   // every few milliseconds stays in one second for a hundred readings or more.
@@ -118,6 +119,25 @@ void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_
   h = static_cast<uint16_t>(t / 60);
   second_start_ = hundredth - hs;
   second_[0] = h, second_[1] = m, second_[2] = s;
+}
+
+// A round is a read of the time of day, then the polls, each 1 ms; the time of day counts
+// whole hundredths of the virtual clock. The wait ends at the first read at or after `end`.
+void HeadlessBackend::skip_short_rounds(uint32_t left, uint32_t polls) {
+  if (!queue_.empty() || end_ != RunEnd::none) return;
+  const uint64_t per = 1 + polls, first = now_ + 1;
+  const uint64_t end = (last_read_ / 10 + left) * 10;
+  if (end <= first) return;
+  const uint64_t rounds = (end - first + per - 1) / per;
+  const uint64_t to = now_ + rounds * per;
+  const uint64_t waiting_since = run_start_ ? *run_start_ : first;
+  if ((time_limit_ && to >= time_limit_) || (idle_end_ && to >= std::max(waiting_since, base_) + idle_end_))
+    return;
+  run_start_ = waiting_since;
+  polled_since_retrace_ = true;
+  polls_ += rounds * polls;
+  last_read_ = to - polls;
+  now_ = to;
 }
 
 void HeadlessBackend::sound(uint16_t hz) {
