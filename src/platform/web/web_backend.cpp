@@ -14,6 +14,7 @@
 #include <vector>
 #include "backend.h"
 #include "crt.h"
+#include "fast_clock.h"
 #include "graph.h"
 #include "input.h"
 #include "keys.h"
@@ -27,7 +28,7 @@ namespace rf {
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
-constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
+constexpr uint32_t FAST_FACTOR = FastClock::FACTOR;  // fast-forward: every DELAY this many times shorter
 // A hidden tab gets no input but its own showing again, which ends a sleep: a game that waits
 // for the player there may sleep long.
 constexpr double HIDDEN_IDLE_MS = 250;
@@ -80,6 +81,7 @@ private:
   static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
 
   double now() const { return emscripten_get_now() - started_; }
+  uint64_t now_us() const { return static_cast<uint64_t>(now() * 1000); }
   bool take_events();
   void sleep(double ms);
   void service(bool may_idle, double deadline = 0);
@@ -93,6 +95,7 @@ private:
   bool left_alt_ = false, right_alt_ = false;
   unsigned held_ = 0;  // the buttons pressed on the stage and not yet released
   bool fast_ = false;
+  FastClock game_clock_;  // in microseconds: the clocks the game reads run fast with it
   bool hidden_ = false;
 
   // Presenting.
@@ -155,6 +158,7 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
   if (code == "F12") {
     if (!e->repeat) {
       b.fast_ = !b.fast_;
+      b.game_clock_.set(b.fast_, b.now_us());
       rf_web_set_title(b.fast_ ? FAST_TITLE : TITLE);
     }
     return true;
@@ -346,12 +350,14 @@ void WebBackend::retrace() {
 
 uint64_t WebBackend::ticks_ms() {
   service(true);
-  return static_cast<uint64_t>(now());
+  return game_clock_.at(now_us()) / 1000;
 }
 
 void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   service(true);
-  const auto wall = std::chrono::system_clock::now();
+  const auto wall = std::chrono::system_clock::now() +
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::microseconds(game_clock_.ahead(now_us())));
   const std::time_t t = std::chrono::system_clock::to_time_t(wall);
   std::tm tm{};
   localtime_r(&t, &tm);
