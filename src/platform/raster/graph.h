@@ -90,8 +90,9 @@ struct TileRows {
 // changed), and a fresh start: the field is redrawn where something else drew over it. Kept
 // from the first call on; that call answers every tile.
 TileRows take_touched_tiles();
-// Drawing clipped to the box as well as to the viewport, whichever viewports are set, until
-// the next call; the whole screen lifts the limit. Reads are not limited.
+// What the viewport clips (every operation but CLEARDEVICE) clipped to the box as well,
+// whichever viewports are set, until the next call; the whole screen lifts the limit.
+// Reads are not limited.
 void limit_drawing(const ScreenBox& box);
 // Drawing switched off, for a run that nobody looks at (a league, a replay that takes no
 // picture): the operations keep the drawing state (viewport, colours, styles, text) as
