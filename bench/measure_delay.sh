@@ -59,9 +59,12 @@ for load in ("idle", "load"):
         cells = []
         for b in rows:
             ms = int(b["name"].split("/")[1])
-            cells.append("%d ms %+.3f / %.3f / %.3f" % (ms, b["mean_err_ms"], b["p99_err_ms"], b["worst_err_ms"]))
-            if t == "build-release": worst_p99 = max(worst_p99, b["p99_err_ms"])
+            # a 99th percentile wants a hundred calls or more: the long delays make 20
+            p99 = "%.3f" % b["p99_err_ms"] if b["iterations"] >= 100 else "-"
+            cells.append("%d ms %+.3f / %s / %.3f" % (ms, b["mean_err_ms"], p99, b["worst_err_ms"]))
+            if t == "build-release" and load == "load" and b["iterations"] >= 100:
+                worst_p99 = max(worst_p99, b["p99_err_ms"])
         print(f"  {load:<4} {label[t]:<13} " + ";  ".join(cells))
-print("99th percentile of the working tree at most 1 ms: %s" % ("met" if worst_p99 <= 1 else "MISSED"))
+print("99th percentile of the working tree beside the spinning process at most 1 ms: %s" % ("met" if worst_p99 <= 1 else "MISSED"))
 sys.exit(0 if worst_p99 <= 1 else 1)
 PY
