@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 #include "globals.h"
-#include "headless_fixture.h"
-#include "league.h"
+#include "league_fixture.h"
 #include "match.h"
 #include "tape.h"
 
@@ -29,17 +28,7 @@ std::string outcome() {
   return s;
 }
 
-class League : public HeadlessFixture {
-protected:
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    league_start(hb, RF_BINARY_DIR);
-  }
-  void TearDown() override {
-    reset_globals();
-    HeadlessFixture::TearDown();
-  }
-};
+class League : public LeagueFixture {};
 
 TEST_F(League, WatchingAMatchChangesNothingInIt) {
   const std::vector<uint8_t> tanks = {2, 5, 3};

@@ -7,9 +7,8 @@
 #include <vector>
 #include "field.h"
 #include "globals.h"
-#include "headless_fixture.h"
 #include "images.h"
-#include "league.h"
+#include "league_fixture.h"
 #include "match.h"
 #include "terrain.h"
 #include "weapons.h"
@@ -103,17 +102,7 @@ private:
   Picture before_, changed_, whole_;
 };
 
-class Redraw : public HeadlessFixture {
-protected:
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    league_start(hb, RF_BINARY_DIR);
-  }
-  void TearDown() override {
-    reset_globals();
-    HeadlessFixture::TearDown();
-  }
-};
+class Redraw : public LeagueFixture {};
 
 TEST_F(Redraw, TheFieldDrawnWhereItChangedIsTheWholeRedraw) {
   const std::vector<std::vector<uint8_t>> sides = {{5, 3, 1}, {4, 2, 5, 3}, {1, 5}};
