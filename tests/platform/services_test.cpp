@@ -319,6 +319,8 @@ TEST_F(Services, AWaitOnTheClockJumpsToWhereItsRoundsWouldEnd) {
       {"across midnight", 24u * 360000 - 1234, 5000},
       {"a hundredth", 12u * 360000 + 7, 1},
       {"a key in the middle", 12u * 360000, 5000, 20000},
+      {"a key in the mouse's poll", 12u * 360000, 5000, 20001},
+      {"a key in the keyboard's poll", 12u * 360000, 5000, 20002},
       {"the time limit inside it", 12u * 360000, 5000, -1, 30000},
       {"the run's idle end inside it", 12u * 360000, 5000, -1, 0, 20000},
   };

@@ -25,6 +25,8 @@ void HeadlessBackend::reset() {
   time_limit_ = idle_end_ = 0;
   end_ = RunEnd::none;
   end_time_ = 0;
+  last_read_ = 0;
+  came_since_read_ = false;
 }
 
 // ---- the clock and the ends of a run
@@ -103,6 +105,7 @@ uint64_t HeadlessBackend::ticks_ms() {
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
   last_read_ = now_;
+  came_since_read_ = false;
   const uint64_t hundredth = day_origin_ + now_ / 10;
   // Within the second last worked out only the hundredths move; a loop reading the clock
   // every few milliseconds stays in one second for a hundred readings or more.
@@ -124,7 +127,8 @@ void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_
 // A round is a read of the time of day, then the polls, each 1 ms; the time of day counts
 // whole hundredths of the virtual clock. The wait ends at the first read at or after `end`.
 void HeadlessBackend::skip_short_rounds(uint32_t left, uint32_t polls) {
-  if (!queue_.empty() || end_ != RunEnd::none) return;
+  // What came in during the round (a key in the mouse's poll) is the next round's to find.
+  if (!queue_.empty() || came_since_read_ || end_ != RunEnd::none) return;
   const uint64_t per = 1 + polls, first = now_ + 1;
   const uint64_t end = (last_read_ / 10 + left) * 10;
   if (end <= first) return;
@@ -273,6 +277,7 @@ int HeadlessBackend::first_pending_label() const {
 }
 
 void HeadlessBackend::apply(const Action& a) {
+  came_since_read_ = true;
   switch (a.kind) {
     case Action::key_word: input::key(a.word); break;  // a full buffer drops it, as on a PC
     case Action::key_name: input::key(*key_word(a.name, numlock())); break;

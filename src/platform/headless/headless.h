@@ -165,6 +165,7 @@ private:
   // the day origin's midnight, unwrapped) and its hours, minutes and seconds.
   uint64_t second_start_ = ~0ull - 100;
   uint64_t last_read_ = 0;  // when the time of day was last read
+  bool came_since_read_ = false;  // an action took effect since then
   uint16_t second_[3] = {};
   std::optional<uint64_t> run_start_;  // the first poll of the current wait
   bool polled_since_retrace_ = false;
