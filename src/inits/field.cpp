@@ -22,8 +22,8 @@ using rf::ScreenBox;
 void field_viewport() { SETVIEWPORT(168, 8, 632, 472, true); }
 
 // Saves the background under the tank, then stamps the mask and the picture over it,
-// within each of the boxes (when given).
-void draw_tank(PLAYERREC& p, const std::vector<ScreenBox>* within) {
+// within each of the boxes that meet `near` (when given).
+void draw_tank(PLAYERREC& p, const std::vector<ScreenBox>* within, const ScreenBox& near) {
   const int16_t px = FX(p.X, p.Y);
   const int16_t py = FY(p.Y, REF(p.X, p.Y));
   DISPOSEIMAGE(p.SITTINGON);
@@ -35,6 +35,7 @@ void draw_tank(PLAYERREC& p, const std::vector<ScreenBox>* within) {
   };
   if (!within) return stamp();
   for (const ScreenBox& b : *within) {
+    if (!rf::field::overlap(b, near)) continue;
     rf::limit_drawing(b);
     stamp();
   }
@@ -75,12 +76,6 @@ void draw(const uint8_t (&h)[21][21], const int16_t (&sx)[21][21], const int16_t
           const uint16_t (&on_cell)[20][20], const rf::TileRows* repaint,
           const rf::field::View& now) {
   const std::vector<ScreenBox> boxes = repaint ? rf::field::boxes_of(*repaint) : std::vector<ScreenBox>{};
-  auto within = [&](const ScreenBox& b) {
-    std::vector<ScreenBox> in;
-    for (const ScreenBox& k : boxes)
-      if (k.x1 <= b.x2 && b.x1 <= k.x2 && k.y1 <= b.y2 && b.y1 <= k.y2) in.push_back(k);
-    return in;
-  };
   // The landscape is drawn relative to the frame's inner corner (167, 7), one pixel off the
   // field viewport; SITTINGON's rectangle makes up for it.
   if (!repaint) {
@@ -114,7 +109,8 @@ void draw(const uint8_t (&h)[21][21], const int16_t (&sx)[21][21], const int16_t
       if (!repaint) {
         FILLPOLY(4, TEMP);
       } else if (const ScreenBox cell = rf::field::cell_box(h, x, y); rf::field::meets(*repaint, cell)) {
-        for (const ScreenBox& b : within(cell)) {
+        for (const ScreenBox& b : boxes) {
+          if (!rf::field::overlap(b, cell)) continue;
           rf::limit_drawing(b);
           FILLPOLY(4, TEMP);
         }
@@ -123,13 +119,11 @@ void draw(const uint8_t (&h)[21][21], const int16_t (&sx)[21][21], const int16_t
       for (int i = 1; i <= NUMPLAYERS; ++i) {
         if (!(on_cell[x][y] & (1u << (i - 1)))) continue;
         if (!repaint) {
-          draw_tank(PLAYER[i], nullptr);
+          draw_tank(PLAYER[i], nullptr, {});
           continue;
         }
         const ScreenBox b = rf::field::tank_box(now.tank[i], now.blank);
-        if (!rf::field::meets(*repaint, b)) continue;
-        const std::vector<ScreenBox> in = within(b);
-        draw_tank(PLAYER[i], &in);
+        if (rf::field::meets(*repaint, b)) draw_tank(PLAYER[i], &boxes, b);
       }
     }
   rf::limit_drawing({0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1});

@@ -44,5 +44,8 @@ TileRows to_repaint(const View& shown, const View& now, TileRows touched);
 // The maximal rectangles of tiles, row by row, inside the frame and the screen.
 std::vector<ScreenBox> boxes_of(const TileRows& tiles);
 bool meets(const TileRows& tiles, const ScreenBox& b);
+inline bool overlap(const ScreenBox& a, const ScreenBox& b) {
+  return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
 
 }  // namespace rf::field
