@@ -1,5 +1,6 @@
 // tape_bench.cpp -- the tape's size for an hour of play (computers, humans, a game left waiting)
-// and the speed of a resume: a whole match of ten computers over five games played from its tape.
+// and the speed of a resume: a whole match of ten computers over five games played from its tape;
+// and a watcher's jump to the last turn of an hour of play.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -147,5 +148,50 @@ void BM_TapeIdleHour(benchmark::State& state) {
   fs::remove_all(TAPES);
 }
 BENCHMARK(BM_TapeIdleHour)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+
+struct Reached {};
+
+// A watcher's jump to the last turn of ten computers over 30 games, some 55 minutes of play
+// (bench/ten_computers_hour.script): the program from its start again, the tape played silent
+// up to the turn's mark (a jump back costs this, whatever the turn it leaves).
+void BM_TapeSeekLastTurnOfAnHour(benchmark::State& state) {
+  rf::HeadlessBackend hb;
+  fs::create_directories(TAPES);
+  const fs::path tape = TAPES / "hour.rftape";
+  new_run(hb, 24ull * 3600 * 1000, 60000);
+  hb.set_seed(2);
+  std::ifstream in(fs::path(RF_SOURCE_DIR) / "bench" / "ten_computers_hour.script");
+  std::stringstream hour;
+  hour << in.rdbuf();
+  rf::queue_script(hb, rf::parse_script(hour.str()).commands, nullptr);
+  rf::tape::record(tape.string());
+  {
+    Quiet quiet;
+    rf::game_main();
+  }
+  rf::tape::stop();
+  const uint64_t played_ms = hb.now();
+  rf::tape::Turn last;
+  for (auto _ : state) {
+    new_run(hb, 0, 0);
+    rf::tape::replay(tape.string(), rf::tape::Mode::watch);
+    last = rf::tape::turns().back();
+    rf::tape::seek(last);
+    rf::tape::on_reached([] { throw Reached{}; });
+    try {
+      Quiet quiet;
+      rf::game_main();
+      state.SkipWithError("the tape ended before its last turn");
+    } catch (const Reached&) {
+    }
+    rf::tape::stop();
+  }
+  state.counters["played_min"] = static_cast<double>(played_ms) / 60000;
+  state.counters["last_game"] = last.game;
+  state.counters["tape_KB"] = static_cast<double>(fs::file_size(tape)) / 1024;
+  rf::set_backend(nullptr);
+}
+BENCHMARK(BM_TapeSeekLastTurnOfAnHour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

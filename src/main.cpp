@@ -7,14 +7,17 @@
 #include "datadir.h"
 #include "dos.h"
 #include "match.h"
+#include "reset.h"
 #include "sdl_tape.h"
 #include "seat.h"
+#include "share.h"
 
 namespace {
 const rf::ProgramOptions OPTIONS{
     "ridgefire",
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
-    "       ridgefire --replay [TAPE]\n"
+    "       ridgefire --replay [TAPE] [--at G.T]\n"
+    "       ridgefire --share TAPE [--at G.T] [--site URL]\n"
     "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire -h | --help | -V | --version\n"
@@ -23,10 +26,16 @@ const rf::ProgramOptions OPTIONS{
     "there, and otherwise from its data directory. Every match is recorded on a tape in\n"
     "$XDG_STATE_HOME/ridgefire (default ~/.local/state/ridgefire); see ridgefire(6).\n"
     "  --replay [TAPE]  show a recorded match at its pace (default: the newest finished\n"
-    "                   one); F12 fast-forwards\n"
+    "                   one); F12 fast-forwards, Space pauses, Left and Right jump a\n"
+    "                   turn, Up and Down a game, Home to the start\n"
+    "  --at G.T         with --replay: watch from the start of game G's turn T (G alone:\n"
+    "                   its first turn)\n"
     "  --resume [TAPE]  go on with a match whose window was closed (default: the last one,\n"
     "                   current.rftape), recording on to its tape\n"
     "  --record TAPE    write the match's tape to TAPE as well\n"
+    "  --share TAPE     print a link that plays the tape on the game's web page (from\n"
+    "                   --at's turn), without opening a window\n"
+    "  --site URL       the page of --share's link (default: RF_SITE of the build)\n"
     "  --host [PORT]    host a network match on PORT (default 29560); the command that\n"
     "                   joins it is printed and shown in the title\n"
     "  --join HOST[:PORT]\n"
@@ -37,9 +46,37 @@ const rf::ProgramOptions OPTIONS{
     "                   without it this seat watches\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
-    {"--record", "--join", "--code", "--tank"}, {"--replay", "--resume", "--host"}, true};
+    {"--record", "--join", "--code", "--tank", "--at", "--share", "--site"}, {"--replay", "--resume", "--host"}, true};
 
 rf::net::SeatArgs seat;
+
+// ridgefire --share TAPE [--at G.T] [--site URL]: the link on stdout, no window; -1 when the
+// command line asks for something else.
+int share(int argc, char** argv) {
+  std::string tape, at, site = rf::default_site(), other;
+  bool sharing = false, sited = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--share") sharing = true, tape = argv[++i];
+    else if (a == "--site") sited = true, site = argv[++i];
+    else if (a == "--at") at = argv[++i];
+    else if (other.empty()) other = a;
+  }
+  if (!sharing) {
+    if (!sited) return -1;
+    std::fprintf(stderr, "ridgefire: --site goes with --share\n%s", OPTIONS.usage);
+    return 2;
+  }
+  if (!other.empty()) {
+    std::fprintf(stderr, "ridgefire: --share takes only --at and --site, not %s\n%s", other.c_str(), OPTIONS.usage);
+    return 2;
+  }
+  rf::set_data_dir(rf::find_data_dir());
+  std::string out;
+  const int code = rf::share_link(tape, site, at, out);
+  std::fprintf(code ? stderr : stdout, "%s\n", out.c_str());
+  return code;
+}
 
 // A network seat's game: the seat takes part once the window's tape has started, and the
 // others hear when it is over.
@@ -59,6 +96,7 @@ int seat_game() {
 
 int main(int argc, char** argv) {
   if (const int code = rf::check_command_line(argc, argv, OPTIONS); code >= 0) return code;
+  if (const int code = share(argc, argv); code >= 0) return code;
   // The seat's options first; the tapes' are the rest.
   std::vector<const char*> rest{argv[0]};
   std::string why;
@@ -78,12 +116,12 @@ int main(int argc, char** argv) {
   // Started from a desktop menu the current directory is anywhere: the data files are
   // then looked for where the game was built or installed.
   rf::set_data_dir(rf::find_data_dir());
-  if (seat.role == rf::net::SeatArgs::none) return rf::run_window(rf::game_main, tapes);
+  if (seat.role == rf::net::SeatArgs::none) return rf::run_window(rf::game_main, rf::reset_all, tapes);
   // A joiner resumes the tape so far, and plays on from its end with the others.
   if (seat.role == rf::net::SeatArgs::join) {
     tapes.how = rf::WindowTapes::resume;
     tapes.tape = rf::joined_tape();
   }
   if (const int code = rf::net::open_seat(seat, tapes.tape); code >= 0) return code;
-  return rf::run_window(seat_game, tapes);
+  return rf::run_window(seat_game, rf::reset_all, tapes);
 }

@@ -45,8 +45,6 @@ until_title() {
   return 1
 }
 shot() { import -window "$1" "$tmp/$2.png"; }
-differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1; }
-alike() { [ "$(differ "$1" "$2")" -le 150 ]; }  # the pointer's arrow apart at most
 ended() {  # ended PID: its exit code, once it has ended (at most 30 s)
   for _ in $(seq 300); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   wait "$1"

@@ -45,9 +45,6 @@ ended() {  # the game's exit code in $code once it has ended (at most 60 s)
   app=
 }
 shot() { import -window "$win" "$tmp/$1.png"; }
-# The pixels two pictures differ in: no more than the pointer's arrow where they are the same.
-differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1; }
-alike() { [ "$(differ "$1" "$2")" -le 150 ]; }
 state_has() { grep -q "$2" "$tmp/$1.json"; }
 replay_headless() {  # replay_headless NAME TAPE
   ./ridgefire-script --dir . --replay "$2" --final-state "$tmp/$1.json" --final-screenshot "$tmp/$1.png" \

@@ -8,6 +8,10 @@ check() {  # check WHAT CONDITION...
   local what=$1; shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
 }
+# The pixels two pictures in $tmp differ in; alike: no more than the pointer's arrow where they
+# are the same.
+differ() { compare -metric AE "$tmp/$1.png" "$tmp/$2.png" null: 2>&1 | cut -d' ' -f1; }
+alike() { [ "$(differ "$1" "$2")" -le 150 ]; }
 # virtual_screen WxH: a free display of that size in $DISPLAY, its server's pid in $xvfb
 # (the caller's cleanup stops it); no sound device.
 virtual_screen() {

@@ -1,7 +1,7 @@
 # setup.sh -- shared by ./run and ./test: installs missing build packages, configures a build.
 # Sourced, not run. rf_setup DIR [cmake options...] leaves a configured tree in DIR.
 
-RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev libenet-dev libgtest-dev libbenchmark-dev"
+RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libenet-dev libgtest-dev libbenchmark-dev"
 # What cpack -G DEB needs to make the Debian package (the suite makes one).
 RF_PACKAGING="dpkg-dev file lintian"
 # What web/build needs for the browser version, and the web tests for driving it.

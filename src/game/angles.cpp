@@ -4,6 +4,8 @@
 // and in the browser, and one flipped bit before a rounding turns a shot. Each table holds the
 // values std::sin and std::cos gave (x86-64, glibc 2.36) for the expression named with it,
 // printed with "%a", so the game decides as it always has, now on every machine alike.
+// tools/mkangles.cpp makes this file: glibc's sincos, which the two calls were compiled to,
+// on a processor with FMA (without it, three sines differ in the last bit).
 #include "angles.h"
 
 namespace rf {

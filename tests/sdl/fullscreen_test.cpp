@@ -31,13 +31,6 @@ protected:
         }
     return {x1 - x0 + 1, y1 - y0 + 1, x0, y0};
   }
-  static void move_to(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
 };
 
 RF_ON_EACH_PATH(FullScreenView);
@@ -59,7 +52,7 @@ TEST_P(FullScreenView, ThePictureFollowsTheWindowIntoFullScreenAndBack) {
   EXPECT_EQ(picture(w, h), (Box{display.w, display.h, 0, 0}));
   EXPECT_EQ(w, display.w);
   EXPECT_EQ(h, display.h);
-  move_to(display.w / 2, display.h / 2);
+  motion(display.w / 2, display.h / 2);
   sb->poll();
   EXPECT_EQ(mouse_x(), SCREEN_W / 2);
   EXPECT_EQ(mouse_y(), SCREEN_H / 2);
@@ -72,7 +65,7 @@ TEST_P(FullScreenView, ThePictureFollowsTheWindowIntoFullScreenAndBack) {
   EXPECT_EQ(ww, 1000);  // the window's own size again, not the display's
   EXPECT_EQ(wh, 600);
   EXPECT_EQ(picture(w, h), (Box{800, 600, 100, 0}));
-  move_to(100, 599);
+  motion(100, 599);
   sb->poll();
   EXPECT_EQ(mouse_x(), 0);
   EXPECT_EQ(mouse_y(), SCREEN_H - 1);

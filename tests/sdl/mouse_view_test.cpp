@@ -60,13 +60,6 @@ TEST(Letterbox, KeepsFourToThreeCentred) {
 
 class Mouse : public SdlOnEachPath {
 protected:
-  static void motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
   static void button(uint8_t b, bool down, int x, int y) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

@@ -9,16 +9,7 @@
 namespace rf {
 namespace {
 
-class Presents : public SdlOnEachPath {
-protected:
-  static void motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    SDL_PushEvent(&e);
-  }
-};
+class Presents : public SdlOnEachPath {};
 RF_ON_EACH_PATH(Presents);
 
 TEST_P(Presents, OnlyPicturesThatDifferFromTheLastOne) {

@@ -77,6 +77,15 @@ protected:
     }
   }
 
+  // The pointer moved to window position (x, y).
+  static void motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+
   // Everything READKEY gives now, as numbers.
   static std::string drain() {
     std::string out;

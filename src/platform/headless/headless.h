@@ -24,7 +24,8 @@ struct Tone {
 enum class RunEnd { none, idle, time_limit };
 
 // Thrown by every service call once an ended program has gone on for a minute of virtual
-// time after its quit request; the program's own handlers are not expected to catch it.
+// time after its quit request, and where a replay that ends at a turn reaches it; the
+// program's own handlers are not expected to catch it.
 struct RunAborted {};
 
 class HeadlessBackend final : public Backend {

@@ -218,7 +218,8 @@ const ProgramOptions OPTIONS{
     "usage: ridgefire-script [--seed N] [--dir DATADIR] [--out DIR] [--max-time S]\n"
     "                        [--record TAPE] [--final-state FILE] [--final-screenshot FILE]\n"
     "                        SCRIPT\n"
-    "       ridgefire-script --replay TAPE [options] [SCRIPT]\n"
+    "       ridgefire-script --replay TAPE [--at G.T] [--gif OUT.gif [--turns K] [--scale S]]\n"
+    "                        [options] [SCRIPT]\n"
     "       ridgefire-script --resume TAPE [options] SCRIPT\n"
     "       ridgefire-script --host PORT --code CODE [--wait-for N] [options] SCRIPT\n"
     "       ridgefire-script --join HOST:PORT --code CODE [--tank N]... [options] SCRIPT\n"
@@ -237,6 +238,12 @@ const ProgramOptions OPTIONS{
     "  --replay TAPE           play the tape's input instead of a script's (the script may\n"
     "                          hold only wait, screenshot and state); exit code 4 when the\n"
     "                          tape cannot be played or parts from the game\n"
+    "  --at G.T                with --replay: end the run at the start of game G's turn T\n"
+    "                          (G alone: its first turn), the closing files written there\n"
+    "  --gif OUT.gif           with --replay: write the turns from --at's (or the first)\n"
+    "                          as an animated GIF at the game's pace\n"
+    "  --turns K               with --gif: that many turns (default 1)\n"
+    "  --scale S               with --gif: every pixel S by S (default 1, at most 4)\n"
     "  --resume TAPE           play the tape to its end, then the script from there on,\n"
     "                          recording on to the same tape\n"
     "  --final-state FILE      write the game's state as JSON when the run ends\n"
@@ -253,7 +260,7 @@ const ProgramOptions OPTIONS{
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",
-     "--final-state", "--final-screenshot", "--host", "--join", "--code", "--tank", "--wait-for"},
+     "--final-state", "--final-screenshot", "--at", "--gif", "--turns", "--scale", "--host", "--join", "--code", "--tank", "--wait-for"},
     {}, true};
 
 bool seat_option(std::string_view a) {

@@ -3,14 +3,76 @@
 // state and screen written whichever way the run ends.
 #include "script_tape.h"
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <memory>
 #include <string_view>
+#include "gif.h"
 #include "graph.h"
 #include "tape.h"
 
 namespace rf {
 namespace {
 bool ended = false;  // the closing files are written
+
+constexpr uint64_t GIF_FRAME_MS = 20;  // the window's presents, a browser's shortest GIF frame
+
+// A replay filmed for --gif: the screen looked at as every call starts, as the window would
+// present it then (a retrace always; otherwise once a frame's time has passed).
+class Filming final : public RelayBackend {
+public:
+  explicit Filming(HeadlessBackend& hb) : RelayBackend(hb), hb_(hb) {}
+  GifWriter gif;
+  bool rolling = false;
+  HeadlessBackend& base() { return hb_; }
+  void look(bool now) {
+    if (!rolling || (!now && hb_.now() - last_ < GIF_FRAME_MS)) return;
+    last_ = hb_.now();
+    gif.look(last_);
+  }
+  void poll() override { look(false), inner_.poll(); }
+  void wait_input() override { look(false), inner_.wait_input(); }
+  void delay(uint32_t ms) override { look(false), inner_.delay(ms); }
+  void retrace() override { look(true), inner_.retrace(); }
+  uint64_t ticks_ms() override { return look(false), inner_.ticks_ms(); }
+  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override {
+    look(false), inner_.time_of_day(h, m, s, hs);
+  }
+
+private:
+  HeadlessBackend& hb_;
+  uint64_t last_ = 0;
+};
+std::unique_ptr<Filming> filming;
+
+bool count(const std::string& s, long lo, long hi, long& out) {
+  long v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// The GIF's first frame is the turn's start; its last, the start of the turn K turns on (or
+// the screen where the tape ends).
+bool film(HeadlessBackend& hb, const RunFiles& files) {
+  long turns = 1, scale = 1;
+  count(files.turns, 1, 1000, turns);
+  count(files.scale, 1, 4, scale);
+  filming = std::make_unique<Filming>(hb);
+  if (!filming->gif.open(files.gif, static_cast<int>(scale))) return false;
+  set_backend(filming.get());
+  tape::on_reached([] {
+    filming->rolling = true;
+    filming->look(true);
+  });
+  tape::on_turn([turns, left = turns]() mutable {
+    if (--left > 0) return;
+    filming->look(true);
+    throw RunAborted{};
+  });
+  return true;
+}
 }
 
 bool take_run_option(int argc, const char* const* argv, int& i, RunFiles& files) {
@@ -20,6 +82,10 @@ bool take_run_option(int argc, const char* const* argv, int& i, RunFiles& files)
                     : a == "--resume"           ? &files.resume
                     : a == "--final-state"      ? &files.final_state
                     : a == "--final-screenshot" ? &files.final_screenshot
+                    : a == "--at"               ? &files.at
+                    : a == "--gif"              ? &files.gif
+                    : a == "--turns"            ? &files.turns
+                    : a == "--scale"            ? &files.scale
                                                 : nullptr;
   if (!to || i + 1 >= argc) return false;
   *to = argv[++i];
@@ -36,6 +102,15 @@ bool run_options_agree(const RunFiles& files, bool seeded, const char* script,
   if (!files.replay.empty() && !files.record.empty()) return no("--replay plays a tape; it records none");
   if (files.tape_played() && seeded) return no("a tape holds its own seed; --seed goes with a script alone");
   if (!script && files.replay.empty()) return no("--resume needs a script for the run after the tape");
+  tape::Turn at;
+  if (!files.at.empty() && files.replay.empty()) return no("--at goes with --replay");
+  if (!files.at.empty() && !tape::parse_turn(files.at, at))
+    return no("--at needs a turn: G.T (game G, turn T) or G, from 1");
+  long n;
+  if (!files.gif.empty() && files.replay.empty()) return no("--gif goes with --replay");
+  if ((!files.turns.empty() || !files.scale.empty()) && files.gif.empty()) return no("--turns and --scale go with --gif");
+  if (!files.turns.empty() && !count(files.turns, 1, 1000, n)) return no("--turns needs a number of turns, 1 to 1000");
+  if (!files.scale.empty() && !count(files.scale, 1, 4, n)) return no("--scale needs a number 1 to 4");
   if (files.replay.empty()) return true;
   for (const ScriptCommand& c : commands)
     if (c.kind != ScriptCommand::wait && c.kind != ScriptCommand::screenshot && c.kind != ScriptCommand::state) {
@@ -55,10 +130,18 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
       hb.set_idle_end(0);
       tape::replay(files.replay, tape::Mode::check);
       // A replay that takes no picture draws none: the turns' marks check it plays the same.
-      set_drawing(!files.final_screenshot.empty() ||
+      set_drawing(!files.final_screenshot.empty() || !files.gif.empty() ||
                   std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& c) {
                     return c.kind == ScriptCommand::screenshot;
                   }));
+      tape::Turn at{1, 0};
+      if (!files.at.empty() || !files.gif.empty()) {
+        tape::parse_turn(files.at, at);
+        tape::seek(at);
+        // The run ends where the turn starts: its state and picture are the closing files.
+        tape::on_reached([] { throw RunAborted{}; });
+      }
+      if (!files.gif.empty() && !film(hb, files)) return 1;
     } else if (!files.resume.empty()) {
       tape::replay(files.resume, tape::Mode::resume);
       // The script's times count from where the tape's run was when it ended.
@@ -85,6 +168,12 @@ void end_run(const RunFiles& files, const std::function<bool(const std::string&)
   if (!files.final_state.empty() && !(write_state && write_state(files.final_state)))
     std::fprintf(stderr, "ridgefire-script: could not write %s\n", files.final_state.c_str());
   if (!files.final_screenshot.empty()) save_png(files.final_screenshot);
+  if (filming) {
+    filming->look(true);
+    filming->gif.close();
+    set_backend(&filming->base());
+    filming.reset();
+  }
   if (tape::mode() == tape::Mode::resume)
     std::fprintf(stderr, "ridgefire-script: the match on %s ended with the tape; the script was not played\n",
                  files.resume.c_str());

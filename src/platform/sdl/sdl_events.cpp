@@ -6,6 +6,7 @@
 #include "input.h"
 #include "sdl_backend_state.h"
 #include "sdl_view.h"
+#include "tape.h"
 
 namespace rf {
 
@@ -52,6 +53,19 @@ void SdlBackend::Impl::toggle_fast_forward() {
   if (tracing()) std::fprintf(stderr, "[sdl] fast-forward %s\n", fast ? "on" : "off");
 }
 
+namespace {
+// A watched tape's keys: the game hears none of them.
+void watch_key(SDL_Scancode sc, bool repeat) {
+  using tape::WatchKey;
+  if (sc == SDL_SCANCODE_SPACE && !repeat) tape::watch_key(WatchKey::pause);
+  if (sc == SDL_SCANCODE_RIGHT) tape::watch_key(WatchKey::next_turn);
+  if (sc == SDL_SCANCODE_LEFT) tape::watch_key(WatchKey::previous_turn);
+  if (sc == SDL_SCANCODE_UP) tape::watch_key(WatchKey::next_game);
+  if (sc == SDL_SCANCODE_DOWN) tape::watch_key(WatchKey::previous_game);
+  if (sc == SDL_SCANCODE_HOME && !repeat) tape::watch_key(WatchKey::start);
+}
+}  // namespace
+
 void SdlBackend::Impl::key_down(const SDL_KeyboardEvent& e) {
   finish_waiting_key(nullptr);
   text_claimed = true;
@@ -65,6 +79,7 @@ void SdlBackend::Impl::key_down(const SDL_KeyboardEvent& e) {
     if (!e.repeat) toggle_fast_forward();
     return;
   }
+  if (tape::mode() == tape::Mode::watch) return watch_key(sc, e.repeat);
   KeyPress k;
   k.scancode = sc;
   k.keycode = e.keysym.sym;

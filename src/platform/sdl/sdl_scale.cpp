@@ -25,7 +25,11 @@ OutputRect Scaling::covering(const ScreenBox& b) const {
   return OutputRect{col[b.x1], row[b.y1], col[b.x2 + 1] - col[b.x1], row[b.y2 + 1] - row[b.y1]};
 }
 
-void expand(const uint8_t* src, const ScreenBox& b, const uint32_t colours[16], Pixels32 out, const Scaling& s) {
+// Its loops are the window's busiest: the function starts on a cache line of its own, so that
+// their speed does not hang on what the linker happened to place before it (a third more time
+// for the same instructions, met when other files of the backend grew).
+__attribute__((aligned(64))) void expand(const uint8_t* src, const ScreenBox& b, const uint32_t colours[16], Pixels32 out,
+                                         const Scaling& s) {
   if (b.empty()) return;
   const int x0 = s.col[b.x1], width = s.col[b.x2 + 1] - x0;
   auto at = [&](int x, int y) { return out.pixels + static_cast<std::ptrdiff_t>(y - out.y) * out.pitch + (x - out.x); };

@@ -83,6 +83,7 @@ void finish(const fs::path& dir, int64_t started) {
 
 WindowTapes asked;
 int (*game)() = nullptr;
+void (*reset_game)() = nullptr;
 
 int bad_tape(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
@@ -109,7 +110,7 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
     t.tape = kept.back().string();
   }
   try {
-    if (t.how != WindowTapes::new_match) tape::check_playable(t.tape);
+    if (t.how != WindowTapes::new_match) tape::check_playable(t.tape, t.at);
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
@@ -126,6 +127,7 @@ int play() {
   try {
     if (t.how == WindowTapes::replay) {
       tape::replay(t.tape, tape::Mode::watch);
+      if (t.at) tape::seek(*t.at);
     } else if (t.how == WindowTapes::resume) {
       tape::replay(t.tape, tape::Mode::resume);
     } else if (current.empty() || !tape::record(current.string(), std::time(nullptr))) {
@@ -138,14 +140,26 @@ int play() {
   }
 
   int code = 0;
-  try {
-    code = game();
-  } catch (const tape::TapeError& e) {
-    code = bad_tape(e.what());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ridgefire: the program failed: %s\n", e.what());
-    tape_crash_note();
-    code = 1;
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      code = game();
+    } catch (const tape::Rewind& r) {
+      // The watcher asked for a turn behind the one shown: the tape plays again from its start.
+      reset_game();
+      try {
+        tape::replay_from(r);
+        again = true;
+      } catch (const tape::TapeError& e) {
+        code = bad_tape(e.what());
+      }
+    } catch (const tape::TapeError& e) {
+      code = bad_tape(e.what());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "ridgefire: the program failed: %s\n", e.what());
+      tape_crash_note();
+      code = 1;
+    }
   }
   const bool resumed_to_the_end = tape::mode() == tape::Mode::resume && code == 0;
   const bool current_tape = !current.empty() && tape::path() == current.string() &&
@@ -177,12 +191,17 @@ bool window_tape_options(int argc, const char* const* argv, const char* usage, W
       chosen = true;
       out.how = a == "--replay" ? WindowTapes::replay : WindowTapes::resume;
       if (i + 1 < argc && argv[i + 1][0] != '-') out.tape = argv[++i];
+    } else if (a == "--at") {
+      tape::Turn at;
+      if (!tape::parse_turn(argv[++i], at)) return refuse("--at needs a turn: G.T (game G, turn T) or G, from 1");
+      out.at = at;
     } else {
       return refuse("unexpected argument " + std::string(a));
     }
   }
   if (out.how == WindowTapes::replay && !out.also.empty())
     return refuse("--replay shows a tape; it records none");
+  if (out.at && out.how != WindowTapes::replay) return refuse("--at goes with --replay");
   return true;
 }
 
@@ -193,9 +212,10 @@ std::string joined_tape() {
   return (dir / "joined.rftape").string();
 }
 
-int run_window(int (*program)(), const WindowTapes& tapes) {
+int run_window(int (*program)(), void (*reset)(), const WindowTapes& tapes) {
   asked = tapes;
   game = program;
+  reset_game = reset;
   folder = tape_folder();
   const fs::path current = folder.empty() ? fs::path() : folder / CURRENT;
   if (const int code = choose_tape(asked, folder, current); code >= 0) return code;

@@ -1,7 +1,6 @@
 // keys.cpp -- the keyboard translator: physical keys and typed text to DOS keyboard words (the
 // character, or 0 and the scan code), the keypad through Shift XOR the virtual Num Lock.
 #include "keys.h"
-#include "crt.h"
 
 namespace rf::keys {
 namespace {

@@ -9,6 +9,7 @@
 #include "session.h"
 #include "stream.h"
 #include "tape_files.h"
+#include "tape_seek.h"
 
 namespace rf::tape {
 namespace detail {
@@ -44,6 +45,14 @@ struct Tape {
   uint32_t last_tod = 0;
   bool follows = false;     // a resumed tape goes live following its stream
   Unit fed;                 // the unit fed last: a stream's is gone once it is taken
+  // Watching and checking: the tape's turns, the place of the last one played (-1 before
+  // the first), and the one it plays silent to, as a resumed tape plays, when it seeks.
+  std::vector<Turn> turns;
+  long shown = -1;
+  std::optional<long> target;
+  std::function<void()> on_reached, on_turn;
+  bool paused = false;
+  std::optional<long> rewind;  // a turn behind the one shown, asked for (-1: the start)
 };
 Tape t;
 Recorder recorder;  // the files of a tape being written
@@ -176,6 +185,18 @@ const Unit* feed(Unit::Kind kind) {
   return &t.fed;
 }
 
+// Watching: nothing to wait for, the watcher having asked for another turn.
+bool jumping() { return t.target || t.rewind; }
+
+// Watching and paused: the tape's clock stands while the backend's delay keeps the window alive.
+void hold() {
+  while (t.paused && !t.ended && !jumping()) {
+    const uint64_t before = backend().stamp_ms();
+    backend().delay(50);
+    t.pace += backend().stamp_ms() - before;
+  }
+}
+
 // Watching: before a unit that brought input, wait for its moment on the tape's clock; the
 // backend's delay keeps the window alive (and is shorter in fast-forward).
 void pace() {
@@ -184,12 +205,32 @@ void pace() {
   if (!u || u->events.empty()) return;
   const uint64_t due = u->stamp;
   const uint64_t now = backend().stamp_ms() - t.pace;
-  for (uint64_t left = due > now ? due - now : 0; left > 0 && !t.ended;) {
+  for (uint64_t left = due > now ? due - now : 0; left > 0 && !t.ended && !jumping();) {
+    hold();
     const uint64_t step = left < 250 ? left : 250;
-    backend().delay(static_cast<uint32_t>(step));
+    if (!jumping()) backend().delay(static_cast<uint32_t>(step));
     left -= step;
   }
-  t.pace = backend().stamp_ms() - due;
+  if (!jumping()) t.pace = backend().stamp_ms() - due;
+}
+
+void show_line() {
+  if (t.mode == Mode::watch) backend().caption(watch_line(t.turns, t.shown, t.paused));
+}
+
+// A seek has reached its turn: the tape plays on at its pace from here, sounding what the
+// game sounds now.
+void reached() {
+  t.target.reset();
+  t.pace = backend().stamp_ms() - t.reader.clocks().stamp;
+  if (t.mode == Mode::watch) t.tone ? backend().sound(t.tone) : backend().nosound();
+  show_line();
+  if (t.on_reached) t.on_reached();
+}
+
+void jump(long to) {
+  if (to > t.shown) t.target = to;
+  else t.rewind = to;
 }
 
 void record_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
@@ -258,7 +299,11 @@ Reader playable(const std::string& path) {
 }
 }  // namespace
 
-void check_playable(const std::string& path) { playable(path); }
+void check_playable(const std::string& path, const std::optional<Turn>& at) {
+  const Reader reader = playable(path);
+  std::string why;
+  if (at && !find_turn(turns_of(reader), *at, why)) throw TapeError("TAPE: " + path + ": " + why);
+}
 
 void replay(const std::string& path, Mode how) {
   reset_state();
@@ -269,6 +314,43 @@ void replay(const std::string& path, Mode how) {
   t.path = path;
   t.pace = backend().stamp_ms();
   detail::on = true;
+  if (how == Mode::watch || how == Mode::check) t.turns = turns_of(t.reader);
+  show_line();
+}
+
+void seek(Turn to) {
+  std::string why;
+  const std::optional<size_t> at = find_turn(t.turns, to, why);
+  if (!at) throw TapeError("TAPE: " + t.path + ": " + why);
+  jump(static_cast<long>(*at));
+}
+
+void on_reached(std::function<void()> fn) { t.on_reached = std::move(fn); }
+void on_turn(std::function<void()> fn) { t.on_turn = std::move(fn); }
+
+void replay_from(const Rewind& r) {
+  replay(r.path, Mode::watch);
+  if (r.to) seek(*r.to);
+  t.paused = r.paused;
+  show_line();
+}
+
+const std::vector<Turn>& turns() { return t.turns; }
+long shown() { return t.shown; }
+
+void watch_key(WatchKey k) {
+  if (t.mode != Mode::watch || t.ended) return;
+  if (k == WatchKey::pause) {
+    t.paused = !t.paused;
+    return show_line();
+  }
+  if (const std::optional<long> to = watch_target(t.turns, t.target ? *t.target : t.shown, k)) jump(*to);
+}
+
+void jump_to(Turn to) {
+  std::string why;
+  if (t.mode != Mode::watch || t.ended) return;
+  if (const std::optional<size_t> at = find_turn(t.turns, to, why)) jump(static_cast<long>(*at));
 }
 
 void on_live(std::function<void(uint64_t)> fn) { t.on_live = std::move(fn); }
@@ -282,9 +364,16 @@ const Header& header() { return t.header; }
 
 bool calls_backend(Unit::Kind kind, bool input_poll) {
   if (t.mode == Mode::watch && !t.ended) {
+    hold();
     pace();
-    return !(input_poll && t.empties);
+    if (t.rewind) {
+      const Rewind r{t.path, *t.rewind < 0 ? std::nullopt : std::optional<Turn>(t.turns[*t.rewind]), t.paused};
+      t.rewind.reset();
+      throw r;
+    }
+    return !t.target && !(input_poll && t.empties);
   }
+  if (t.mode == Mode::check && t.target) return false;
   if (t.mode == Mode::follow) {
     if (t.ended || t.empties) return t.ended;
     if (stream()->next(kind)) return false;
@@ -379,9 +468,8 @@ bool catching_up() {
 bool ended() { return t.ended; }
 
 bool silences(uint16_t hz) {
-  if (t.mode != Mode::resume) return false;
   t.tone = hz;
-  return true;
+  return t.mode == Mode::resume || t.target;
 }
 
 }  // namespace rf::tape
@@ -408,6 +496,16 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   t.marked = true;
   t.game = game;
   t.turn = turn;
+  if (t.mode != Mode::watch && t.mode != Mode::check) return;
+  ++t.shown;
+  if (t.target && t.shown == *t.target) {
+    reached();
+  } else if (!t.target) {
+    show_line();
+    if (t.on_turn) t.on_turn();
+  }
+  // Paused, the watcher steps from one turn's start to the next.
+  if (t.mode == Mode::watch) hold();
 }
 
 void tape_crash_note() {

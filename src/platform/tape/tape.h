@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include "tape_files.h"
 #include "tape_format.h"
+#include "tape_seek.h"
 
 namespace rf {
 // The random source's state, which every turn's mark checks along with the game's own.
@@ -42,8 +44,31 @@ bool record_also(Sink sink);
 // that cannot be played here. A resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
 // Reads the tape at path as replay() does and throws its TapeError when it cannot be played
-// here; the tape of the run goes on as it was.
-void check_playable(const std::string& path);
+// here, or (with at) has no such turn; the tape of the run goes on as it was.
+void check_playable(const std::string& path, const std::optional<Turn>& at = std::nullopt);
+// A watched or checked tape plays as a resumed one does (silent, nothing shown, as fast as
+// the machine goes) up to the start of turn `to`, then on as before; throws TapeError when
+// the tape has no such turn.
+void seek(Turn to);
+// Called where a seek reaches its turn; and at the start of every turn played on from there
+// (or from the start, without a seek).
+void on_reached(std::function<void()> fn);
+void on_turn(std::function<void()> fn);
+// The turns of the tape being watched or checked, and the place of the last one played (-1
+// before the first).
+const std::vector<Turn>& turns();
+long shown();
+// Watching: the watcher's keys, and a jump to a turn (the page's timeline). A turn ahead is
+// sought at once; one behind, or the start, needs the run begun again: the next delivery
+// point throws Rewind, and the runner, with the program back at its start, calls replay_from.
+void watch_key(WatchKey k);
+void jump_to(Turn to);
+struct Rewind {
+  std::string path;
+  std::optional<Turn> to;  // nothing: the tape's start
+  bool paused = false;
+};
+void replay_from(const Rewind& r);
 // Called as a resumed run goes live, with the wall-clock stamp the tape ended on.
 void on_live(std::function<void(uint64_t stamp)> fn);
 // Writes out what is left and closes the files; the tape is off.

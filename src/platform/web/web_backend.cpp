@@ -19,8 +19,10 @@
 #include "input.h"
 #include "keys.h"
 #include "mouse.h"
+#include "tape.h"
 #include "web_keys.h"
 #include "web_page.h"
+#include "web_replay.h"
 #include "web_tape.h"
 #include "web_tape_page.h"
 
@@ -73,6 +75,9 @@ public:
   void nosound() override { rf_web_tone(0, emscripten_get_now()); }
   uint32_t seed() override;
   void text_mode() override { nosound(); }
+  void caption(const std::string& news) override {
+    if (tape::mode() == tape::Mode::watch) replay_line(news);
+  }
 
 private:
   static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self);
@@ -144,6 +149,19 @@ WebBackend::~WebBackend() {
 
 // ---- the page's events; true tells the browser the event was ours (no default action)
 
+// A watched tape's keys, which the game never hears; false for the others.
+bool watch_key(std::string_view code, bool repeat) {
+  using tape::WatchKey;
+  if (code == "Space") return repeat || (tape::watch_key(WatchKey::pause), true);
+  if (code == "Home") return repeat || (tape::watch_key(WatchKey::start), true);
+  const WatchKey k = code == "ArrowRight" ? WatchKey::next_turn : code == "ArrowLeft" ? WatchKey::previous_turn
+                     : code == "ArrowUp"  ? WatchKey::next_game : code == "ArrowDown" ? WatchKey::previous_game
+                                          : WatchKey::pause;
+  if (k == WatchKey::pause) return false;
+  tape::watch_key(k);
+  return true;
+}
+
 EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto& b = *static_cast<WebBackend*>(self);
   rf_web_audio_start();
@@ -164,6 +182,10 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
     return true;
   }
   if (e->metaKey) return false;  // the system's and the browser's chords
+  if (tape::mode() == tape::Mode::watch && watch_key(code, e->repeat)) {
+    rf_web_wake();  // a paused tape's wait ends at once
+    return true;
+  }
   // AltGr comes as right Alt, on some systems with a Ctrl that was never pressed.
   const bool altgr = b.right_alt_;
   keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
@@ -288,6 +310,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // cost next to nothing; in a hidden tab a quarter of a second.
 void WebBackend::service(bool may_idle, double deadline) {
   if (rf_web_tape_waiting()) take_dropped_tape();
+  take_replay_jump();
   bool input = take_events();
   double t = now();
   const bool retracing = t - last_retrace_ < 2 * FRAME_MS;  // the retraces present

@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ctime>
+#include <optional>
 #include <string>
 #include "input.h"
 #include "session.h"
 #include "tape.h"
 #include "web_backend.h"
 #include "web_page.h"
+#include "web_replay.h"
+#include "web_replay_page.h"
 #include "web_tape_page.h"
 
 namespace rf {
@@ -23,6 +26,9 @@ const char* const CURRENT = "current.rftape";
 struct Run {
   enum How { new_match, resume, watch } how = new_match;
   std::string tape;  // watch: the dropped tape
+  std::string at;                        // watch: from that turn on (a link's &at=G.T)
+  std::optional<tape::Rewind> rewind;    // watch: the tape again, to a turn behind the one shown
+  bool link = false;                     // watch: the page's link brought the tape
 };
 Run next;
 bool follow = false;   // another run begins at once, without waiting for a dropped tape
@@ -47,7 +53,12 @@ std::string finished_name(int64_t started) {
 // A tape that cannot be played, or parts from the game: its line. The kept match, when it was
 // that tape, is given up for a new one, or the page could never begin another.
 int bad_tape(const std::string& line) {
-  if (next.how == Run::resume) {
+  if (next.link) {
+    // A link that cannot be watched leaves the page to its own match.
+    say(line + "; the game goes on");
+    next = Run{};
+    follow = true;
+  } else if (next.how == Run::resume) {
     say(line + "; a new match begins");
     rf_web_tape_forget();
     next = Run{};
@@ -60,8 +71,14 @@ int bad_tape(const std::string& line) {
 
 int play() {
   try {
-    if (next.how == Run::watch) {
+    if (next.rewind) {
+      tape::replay_from(*next.rewind);
+    } else if (next.how == Run::watch) {
       tape::replay(next.tape, tape::Mode::watch);
+      tape::Turn turn;
+      if (!next.at.empty() && !tape::parse_turn(next.at, turn))
+        throw tape::TapeError("TAPE: " + next.tape + ": the link's turn " + next.at + " is not G.T (game G, turn T)");
+      if (!next.at.empty()) tape::seek(turn);
       say("Watching " + next.tape + " at its pace \u00b7 fast-forward: F12 \u00b7 full screen: F11");
     } else if (next.how == Run::resume) {
       tape::replay(CURRENT, tape::Mode::resume);
@@ -73,10 +90,18 @@ int play() {
     return bad_tape(e.what());
   }
 
+  replay_shown(next.how == Run::watch, next.how == Run::watch ? next.tape : "");
   int code = 0;
   running = true;
   try {
     code = game();
+  } catch (const tape::Rewind& r) {
+    // The watcher asked for a turn behind the one shown: the program starts again at once.
+    tape::stop();
+    running = false;
+    next.rewind = r;
+    follow = true;
+    return 0;
   } catch (const tape::TapeError& e) {
     code = bad_tape(e.what());
   } catch (const std::exception& e) {
@@ -95,6 +120,7 @@ int play() {
     rf_web_tape_forget();
   } else if (finished) {
     rf_web_tape_offer(CURRENT, finished_name(started).c_str());
+    replay_shown(false, CURRENT);
     rf_web_tape_forget();
     say("The match is over: reload the page for a new one.");
   } else if (mode == tape::Mode::watch) {
@@ -134,6 +160,12 @@ int run_web_game(int (*program)(), void (*reset)()) {
   ::mkdir(FOLDER, 0755);
   ::chdir(FOLDER);
   if (resumes()) next.how = Run::resume;
+  // A page opened by a link to a tape shows the tape first; the kept match waits meanwhile.
+  char at[160];
+  while (rf_web_link_reading()) rf_web_sleep(100);  // ended by the reading's end
+  const int link = rf_web_link_tape("link.rftape", at, sizeof at);
+  if (link < 0) say(std::string(at) + "; the game goes on");
+  if (link > 0) next = Run{Run::watch, "link.rftape", at, {}, true};
   for (;;) {
     follow = false;
     run_with_web(play);
@@ -141,7 +173,7 @@ int run_web_game(int (*program)(), void (*reset)()) {
       rf_web_sleep(60000);  // a dropped tape ends it
       take_dropped_tape();
     }
-    if (!dropped.empty()) next = Run{Run::watch, dropped};
+    if (!dropped.empty()) next = Run{Run::watch, dropped, {}, {}, false};
     dropped.clear();
     reset();
   }

@@ -1,0 +1,157 @@
+// replay.test.js -- tapes in links and watched from a turn on the page: a native tape turned
+// into a link by ridgefire --share replays on the page to the native replay's final picture,
+// from its start or from &at=G.T; the page's own Copy link opens in a fresh page to the same;
+// the watcher's keys and the timeline jump, back as well as ahead; a match too long for a link
+// downloads instead; a broken link says so and the game goes on.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const web = require('./support');
+const { scriptLines, FIRST_TURN } = require('./steps');
+
+const SEED = 5;
+const AIM = [['key', 'Right'], ['key', 'Right'], ['key', 'Up']];
+const FIRE = [['key', 'Space'], ['wait', 6000]];
+const SHORT = 'short.rftape';
+let server, browser, dir, site;
+before(async () => {
+  server = await web.serve();
+  browser = await web.launch();
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rf-web-replay-'));
+  site = `${server.base}/site/`;
+  await browser.defaultBrowserContext().overridePermissions(server.base, ['clipboard-read', 'clipboard-write',
+                                                                         'clipboard-sanitized-write']);
+  recordShort();
+});
+after(async () => {
+  await browser.close();
+  server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+function native(program, args) {
+  return spawnSync(path.join(web.NATIVE, program), args, { cwd: dir, encoding: 'utf8' });
+}
+function script(name, lines) {
+  fs.writeFileSync(path.join(dir, name), `${lines.join('\n')}\n`);
+  return name;
+}
+function share(tape, ...more) {
+  const run = native('ridgefire', ['--share', tape, '--site', site, ...more]);
+  assert.strictEqual(run.status, 0, run.stderr);
+  return run.stdout.trim();
+}
+function finalPicture(args) {
+  const png = path.join(dir, `final-${Math.random().toString(36).slice(2)}.png`);
+  const run = native('ridgefire-script', ['--dir', web.NATIVE, ...args, '--final-screenshot', png]);
+  assert.strictEqual(run.status, 0, run.stderr);
+  return web.readPng(png).rgb;
+}
+const where = (page) => page.$eval('#where', (e) => e.textContent.split(' \u00b7 ')[0]);
+async function whereSays(page, want, timeout = 20000) {
+  await page.waitForFunction((w) => document.getElementById('where').textContent.startsWith(w), { timeout }, want)
+    .catch(async () => assert.strictEqual(await where(page), want));
+}
+const line = (page) => page.$eval('#keys', (e) => e.textContent);
+
+// A seeded game on hellish ground, two shots; the time limit ends it while the third tank aims.
+function recordShort() {
+  const run = native('ridgefire-script', ['--dir', web.NATIVE, '--seed', String(SEED), '--record', SHORT, '--max-time', '20',
+    script('short.txt', scriptLines([...FIRST_TURN.flat(), ...AIM, ...FIRE, ['key', 'Left'], ...FIRE]))]);
+  assert.strictEqual(run.status, 3, run.stderr);
+}
+
+test('a native tape\'s --share link replays on the page to the native replay\'s picture, and the page\'s own link too', async () => {
+  const link = share(SHORT);
+  assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/site\/#tape=[A-Za-z0-9_-]+$/);
+  const end = finalPicture(['--replay', SHORT]);
+  const page = await web.open(browser, link);
+  await page.keyboard.press('F12');
+  await web.expectCanvas(page, end, 'link-final', 30000);
+  assert.strictEqual(await where(page), 'game 1 of 1, turn 3');
+
+  // Copy link: on the clipboard, and in a fresh page (nothing kept) it shows the same match.
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('The link is on the clipboard'));
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.ok(copied.startsWith(`${site}#tape=`), copied);
+  const fresh = await web.open(browser, copied);
+  await fresh.keyboard.press('F12');
+  await web.expectCanvas(fresh, end, 'copied-link-final', 30000);
+  assert.deepStrictEqual([...page.problems, ...fresh.problems], []);
+  await fresh.close();
+  await page.close();
+});
+
+test('a link to a turn starts there, and the keys and the timeline jump back and ahead', async () => {
+  const at2 = finalPicture(['--replay', SHORT, '--at', '1.2']);
+  const page = await web.open(browser, share(SHORT, '--at', '1.2'));
+  await whereSays(page, 'game 1 of 1, turn 2');
+  await page.keyboard.press('Space');
+  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  await page.keyboard.press('ArrowLeft');
+  await whereSays(page, 'game 1 of 1, turn 1 (paused)');
+  await page.keyboard.press('ArrowRight');
+  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  await web.expectCanvas(page, at2, 'paused-at-1.2');
+  await page.keyboard.press('Home');
+  await whereSays(page, 'before the first turn (paused)');
+  // A click on the timeline's last third: the third turn.
+  const box = await (await page.$('#timeline')).boundingBox();
+  await page.mouse.click(box.x + box.width * 0.9, box.y + box.height / 2);
+  await whereSays(page, 'game 1 of 1, turn 3 (paused)');
+  await web.expectCanvas(page, finalPicture(['--replay', SHORT, '--at', '1.3']), 'clicked-1.3');
+  // Copy link to this turn: the turn shown.
+  await page.click('#copy-turn-link');
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('The link to this turn'));
+  assert.match(await page.evaluate(() => navigator.clipboard.readText()), /&at=1\.3$/);
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+test('a match too long for a link downloads its tape instead', async () => {
+  const long = script('long.txt', fs.readFileSync(path.join(__dirname, '..', '..', 'bench', 'ten_computers_hour.script'), 'utf8')
+    .replace(/^type 30$/m, 'type 200').split('\n'));
+  assert.strictEqual(native('ridgefire-script', ['--dir', web.NATIVE, '--seed', '2', '--record', 'long.rftape', long]).status, 0);
+  const page = await web.open(browser, `${site}?seed=${SEED}`);
+  const downloads = path.join(dir, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await (await page.$('#tape-file')).uploadFile(path.join(dir, 'long.rftape'));
+  await whereSays(page, 'before the first turn');
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('A link to this match would be'));
+  for (let i = 0; i < 100 && !fs.existsSync(path.join(downloads, 'ridgefire.rftape')); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  assert.deepStrictEqual(fs.readFileSync(path.join(downloads, 'ridgefire.rftape')), fs.readFileSync(path.join(dir, 'long.rftape')));
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+test('a broken link says what is wrong and the game goes on', async () => {
+  const good = share(SHORT).split('#tape=')[1];
+  const cases = [
+    ['tape=not*base64', 'The link holds no tape: it is not base64url; the game goes on'],
+    ['tape=AAAA', 'The link holds no tape: it is not deflated; the game goes on'],
+    // A few bytes that inflate far beyond any tape.
+    [`tape=${Buffer.from(require('zlib').deflateRawSync(Buffer.alloc(9 << 20))).toString('base64url')}`,
+     'The link holds no tape: it unpacks too long; the game goes on'],
+    [`tape=${Buffer.from(require('zlib').deflateRawSync(Buffer.from('not a tape\n'))).toString('base64url')}`,
+     'TAPE: link.rftape: it is not a tape; the game goes on'],
+    [`tape=${good}&at=7`, 'TAPE: link.rftape: it has no game 7 (it holds games 1 to 1); the game goes on'],
+    [`tape=${good}&at=x`, 'TAPE: link.rftape: the link\'s turn x is not G.T (game G, turn T); the game goes on'],
+  ];
+  const settings = web.headlessPictures(SEED, [[['wait', 1500]]])[0];
+  for (const [hash, says] of cases) {
+    const page = await web.open(browser, `${site}?seed=${SEED}#${hash}`);
+    await page.waitForFunction((w) => document.getElementById('keys').textContent === w, { timeout: 20000 }, says)
+      .catch(async () => assert.strictEqual(await line(page), says));
+    await web.expectCanvas(page, settings, 'after-a-broken-link');
+    assert.deepStrictEqual(page.problems, []);
+    await page.close();
+  }
+});
