@@ -71,7 +71,8 @@ rf::field::View view_now(const uint8_t (&h)[21][21]) {
 
 // Only the tiles to repaint are drawn again, each within the boxes of those tiles it
 // meets, in the order of a whole redraw: the picture is the same pixel for pixel, the
-// backgrounds saved under the tanks too.
+// backgrounds saved under the tanks too. Without tiles (nullptr) the whole field is drawn,
+// and `now` is not looked at.
 void draw(const uint8_t (&h)[21][21], const int16_t (&sx)[21][21], const int16_t (&sy)[21][21],
           const uint16_t (&on_cell)[20][20], const rf::TileRows* repaint,
           const rf::field::View& now) {
@@ -148,12 +149,12 @@ void SHOW_FIELD() {
     if (on_grid(p)) on_cell[p.X][p.Y] = static_cast<uint16_t>(on_cell[p.X][p.Y] | (1u << (i - 1)));
   }
 
-  const rf::field::View now = view_now(h);
   if (!rf::drawing()) {
     shown_known = false;
-    draw(h, sx, sy, on_cell, nullptr, now);
+    draw(h, sx, sy, on_cell, nullptr, shown);
   } else {
     const rf::TileRows touched = rf::take_touched_tiles();
+    const rf::field::View now = view_now(h);
     if (shown_known && shown.blank == now.blank) {
       const rf::TileRows repaint = rf::field::to_repaint(shown, now, touched);
       draw(h, sx, sy, on_cell, &repaint, now);
