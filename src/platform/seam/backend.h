@@ -54,6 +54,9 @@ public:
   // the rounds that would end short of that, as those calls would have moved it, when
   // nothing could have come in during them; the rounds then go on. Real time: nothing.
   virtual void skip_short_rounds(uint32_t left, uint32_t polls) { (void)left, (void)polls; }
+  // The game waits for a typed line (a name, a number) while open: a page without a
+  // keyboard offers its phone's.
+  virtual void text_entry(bool open) { (void)open; }
 };
 
 // A backend that hands every call to another: watchers and spies override what they look at.
