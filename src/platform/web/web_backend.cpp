@@ -487,11 +487,7 @@ int run_with_web(int (*program)()) {
   return code;
 }
 
-// Nothing is shown of a checked tape, so nothing is drawn: its marks check it plays the same.
-void check_fast(bool on) {
-  checking = on;
-  set_drawing(!on);
-}
+void check_fast(bool on) { checking = on; }
 
 bool fetch_file(const std::string& url, const std::string& path) {
   return rf_web_fetch(url.c_str(), path.c_str()) != 0;
