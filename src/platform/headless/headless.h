@@ -69,6 +69,9 @@ public:
   uint64_t stamp_ms() override { return now_; }
   // A follower's delays take no virtual time: its clock and script wait for its own turns.
   bool paced() override { return false; }
+  // A headless host takes the waiting tank over on SIGUSR1 (a script cannot: it has no
+  // input while another seat has).
+  bool take_over_asked() override;
   // The clock jumps to ms (a resumed tape goes on where its run was).
   void set_clock(uint64_t ms) { now_ = ms; }
   // The time of day at virtual time 0 (default 12:00:00.00), in hundredths of a second.
@@ -123,6 +126,7 @@ public:
   // program has waited ms since the last action took effect (idle). The service call that
   // passes the limit hands the input sink a quit request; 0 switches the limit off.
   void set_time_limit(uint64_t ms) { time_limit_ = ms; }
+  uint64_t time_limit() const { return time_limit_; }
   void set_idle_end(uint64_t ms) { idle_end_ = ms; }
   RunEnd run_end() const { return end_; }
 

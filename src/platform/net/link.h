@@ -1,5 +1,6 @@
-// link.h -- the one use of ENet: a host that others connect to, or a joiner's connection to
-// it; one reliable ordered channel, messages as packets, and peers that go silent noticed.
+// link.h -- the transport under the messages: ENet, a host that others connect to or a
+// joiner's connection to it, directly or after punching through home routers; or the lobby's
+// WebSocket relay. One reliable ordered stream of messages a peer, peers that go silent noticed.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -7,9 +8,18 @@
 
 namespace rf::net {
 
+struct LobbyPlace;
+// How a joiner reaches its host through the lobby: each way in turn (any), or one alone.
+enum class Route { any, direct, punch, relay };
+
 constexpr uint16_t DEFAULT_PORT = 29560;
-// A peer that has not answered for this long is gone (ENet's pings come twice a second).
-constexpr uint32_t SILENCE_MS = 3000;
+// A peer from which nothing at all has come for this long is gone. Each end pings when it
+// has heard nothing for PING_MS, so a live peer is heard several times a second even on a
+// link that loses one packet in five; a lost packet is sent again by ENet, which gives up
+// on a peer only after RETRY_MS of retries (a link that carries next to nothing).
+constexpr uint32_t SILENCE_MS = 4000;
+constexpr uint32_t PING_MS = 250;
+constexpr uint32_t RETRY_MS = 30000;
 
 struct LinkEvent {
   enum Kind { connected, message, gone } kind = message;
@@ -24,6 +34,15 @@ public:
   static std::unique_ptr<Link> listen(uint16_t port, size_t max_peers, std::string& why);
   // A connection to HOST:PORT under way; null with why when the name does not resolve.
   static std::unique_ptr<Link> connect(const std::string& host, uint16_t port, std::string& why);
+  // A joiner's link to the host of the lobby's room, found by route: its one peer is the
+  // host, connected already (the first event says so); null with why.
+  static std::unique_ptr<Link> join_room(const LobbyPlace& lobby, const std::string& invite, Route route,
+                                         std::string& why);
+  // This host also takes seats through the lobby, in a room of its own; the invite code in
+  // invite. False with why.
+  bool open_room(const LobbyPlace& lobby, std::string& invite, std::string& why);
+  // How a joiner reached its host ("directly", ...); empty for a link made without the lobby.
+  const std::string& route() const { return route_; }
   // Every peer is told goodbye, briefly.
   ~Link();
   Link(const Link&) = delete;
@@ -38,8 +57,9 @@ public:
   // them all to have heard it. Nothing is heard from them after.
   void close(uint32_t wait_ms);
   uint16_t port() const;  // the one listened on
-  // "ADDRESS:PORT" of a peer, for the log.
+  // "ADDRESS:PORT" of a peer, for the log; and its address alone, for bounds per address.
   std::string address(uint32_t peer) const;
+  std::string ip(uint32_t peer) const;
   // Bytes handed to ENet for sending so far (a measure of the traffic).
   uint64_t bytes_sent() const { return sent_; }
 
@@ -48,6 +68,7 @@ private:
   explicit Link(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
   uint64_t sent_ = 0;
+  std::string route_;
 };
 
 }  // namespace rf::net

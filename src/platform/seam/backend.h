@@ -54,6 +54,9 @@ public:
   // the rounds that would end short of that, as those calls would have moved it, when
   // nothing could have come in during them; the rounds then go on. Real time: nothing.
   virtual void skip_short_rounds(uint32_t left, uint32_t polls) { (void)left, (void)polls; }
+  // Whether this machine's player asked, since the last call, to play the tank whose
+  // player the match waits for (a host taking a stalled seat's tank over).
+  virtual bool take_over_asked() { return false; }
   // The game waits for a typed line (a name, a number) while open: a page without a
   // keyboard offers its phone's.
   virtual void text_entry(bool open) { (void)open; }
@@ -80,6 +83,7 @@ public:
   void stand_by() override { inner_.stand_by(); }
   bool paced() override { return inner_.paced(); }
   void caption(const std::string& news) override { inner_.caption(news); }
+  bool take_over_asked() override { return inner_.take_over_asked(); }
 
 protected:
   Backend& inner_;
