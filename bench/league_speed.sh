@@ -18,7 +18,7 @@ rf_install_packages python3 || exit 1
 
 # build DIR: an optimised tournament and the data files it reads (configured already)
 build() {
-  cmake --build "$1" -j "$(nproc)" --target ridgefire-tournament gamedata >"$1.log" 2>&1 ||
+  cmake --build "$1" -j4 --target ridgefire-tournament gamedata >"$1.log" 2>&1 ||
     { tail -40 "$1.log"; return 1; }
 }
 rm -rf build-ref/src
@@ -59,7 +59,7 @@ for k, label in (("ref", rev), ("new", "working tree")):
     r = rate[k]
     print(f"{label:<14} {statistics.median(r):8.0f} games/s per core   ({r[0]:.0f} .. {r[-1]:.0f})")
 ratio = statistics.median(rate["new"]) / statistics.median(rate["ref"])
-print(f"ratio of the medians: {ratio:.2f}  target >= 2.5: {'met' if ratio >= 2.5 else 'MISSED'}")
+print(f"ratio of the medians: {ratio:.2f}  target >= 3: {'met' if ratio >= 3 else 'MISSED'}")
 print(f"ratio of the fastest runs: {rate['new'][-1] / rate['ref'][-1]:.2f}")
 print(f"league tables byte for byte the same: {same}")
 sys.exit(0 if same == "yes" else 1)

@@ -2,20 +2,40 @@
 # measure_desktop.sh -- the game in its window on a virtual X screen, played with xdotool:
 # CPU while the settings menu, the text entry and a human turn wait for input, while the
 # movement pad flickers, while a shot is in flight and while ten computers play a match;
-# start to first frame; DELAY accuracy. Each figure is the median of several starts, against
-# its target.
-# Usage: bench/measure_desktop.sh [--starts N] [output directory]   (default 5 starts; needs
-# xvfb, xdotool, imagemagick). The game takes the present path it chooses for the machine;
-# RIDGEFIRE_PRESENT=surface or renderer in the environment measures that one instead.
+# start to first frame; DELAY accuracy (bench/measure_delay.sh). Each figure is the median of
+# several starts, against its target; with --against REV, the revision REV (built from git in
+# build-ref/sdl) is measured too, its starts taken in turns with the working tree's.
+# Usage: bench/measure_desktop.sh [--starts N] [--against REV] [output directory]   (default
+# 5 starts; needs xvfb, xdotool, imagemagick). The game takes the present path it chooses for
+# the machine; RIDGEFIRE_PRESENT=surface or renderer in the environment measures that one
+# instead.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 starts=5
-if [ "${1:-}" = --starts ]; then starts=$2; shift 2; fi
+rev=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --starts) starts=$2; shift 2 ;;
+    --against) rev=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 out=${1:-$root/build/measure-desktop}
-targets="ridgefire bench_sdl_delay gamedata"
+targets="ridgefire gamedata"
 packages=""
 . bench/virtual_screen.sh
+trees=("$root/build")
+if [ -n "$rev" ]; then
+  git rev-parse --verify --quiet "$rev^{commit}" >/dev/null || { echo "no such revision: $rev" >&2; exit 2; }
+  rm -rf build-ref/src
+  mkdir -p build-ref/src
+  git archive "$rev" | tar -x -C build-ref/src
+  cmake -S build-ref/src -B build-ref/sdl -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+  cmake --build build-ref/sdl -j4 --target ridgefire gamedata >build-ref/sdl.log 2>&1 || { tail -40 build-ref/sdl.log; exit 1; }
+  trees=("$root/build-ref/sdl" "$root/build")
+fi
+label() { [ "$1" = "$root/build" ] && echo "working tree" || echo "$rev"; }
 below() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a <= b)}'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END{print v[int((NR + 1) / 2)]}'; }
 
@@ -23,7 +43,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END{print v[int((NR 
 # unevenly.
 idle_s=20
 keys() { xdotool key --delay 60 "$@"; sleep 0.4; }
-shot() { [ "$run" = 1 ] && import -window "$win" "$out/$1.png"; }
+shot() { [ "$run" = 1 ] && [ "$tree" = "$root/build" ] && import -window "$win" "$out/$1.png"; }
 launch() {
   set -m  # a job of its own, so that it gets Ctrl-C as from a terminal
   RIDGEFIRE_TRACE=1 SDL_AUDIODRIVER=dummy ./ridgefire >"$out/stdout.txt" 2>"$out/trace.txt" &
@@ -60,17 +80,20 @@ check "first frame within 200 ms" below "${first_ms:-999}" 200
 names=(settings text turn pad flight computers)
 declare -A total main
 for run in $(seq "$starts"); do
+for tree in "${trees[@]}"; do
+  cd "$tree"
+  t=$(label "$tree")
   # ---- a game of two humans: the settings menu, the text entry, a turn, the pad, a shot
   launch
   sleep 1.5
   find_window
   shot settings
-  read -r "total[settings $run]" "main[settings $run]" < <(cpu $idle_s)
+  read -r "total[$t settings $run]" "main[$t settings $run]" < <(cpu $idle_s)
 
   # the text entry: tank 1's editor, its name field
   keys 1 Return
   shot text-entry
-  read -r "total[text $run]" "main[text $run]" < <(cpu $idle_s)
+  read -r "total[$t text $run]" "main[$t text $run]" < <(cpu $idle_s)
   keys Return Escape
 
   # into a game: $20,000 each, both tanks buy walker legs in the shop
@@ -82,13 +105,13 @@ for run in $(seq "$starts"); do
   keys Right Return Escape
   sleep 1
   shot turn
-  read -r "total[turn $run]" "main[turn $run]" < <(cpu $idle_s)
+  read -r "total[$t turn $run]" "main[$t turn $run]" < <(cpu $idle_s)
 
   # the movement pad: the walker legs chosen, the turn ended; its planned path flickers
   keys 6 space
   sleep 0.5
   shot movement-pad
-  read -r "total[pad $run]" "main[pad $run]" < <(cpu $idle_s)
+  read -r "total[$t pad $run]" "main[$t pad $run]" < <(cpu $idle_s)
   keys space
   sleep 4
 
@@ -98,7 +121,7 @@ for run in $(seq "$starts"); do
   shot aimed
   xdotool key space
   sleep 0.2
-  read -r "total[flight $run]" "main[flight $run]" < <(cpu 1)
+  read -r "total[$t flight $run]" "main[$t flight $run]" < <(cpu 1)
   shot in-flight
   finish
 
@@ -109,44 +132,39 @@ for run in $(seq "$starts"); do
   keys c Down Down Return Down Down Down Down Return
   keys Escape y
   sleep 2
-  read -r "total[computers $run]" "main[computers $run]" < <(cpu $idle_s)
+  read -r "total[$t computers $run]" "main[$t computers $run]" < <(cpu $idle_s)
   shot computers
   finish
 
-  line="start $run:"
-  for n in "${names[@]}"; do line+=" $n ${total[$n $run]} (${main[$n $run]})"; done
+  line="start $run, $t:"
+  for n in "${names[@]}"; do line+=" $n ${total[$t $n $run]} (${main[$t $n $run]})"; done
   echo "$line"
 done
+done
+cd "$root"
 
 report() {  # report NAME WHAT TARGET
-  local t=() m=() r
-  for r in $(seq "$starts"); do t+=("${total[$1 $r]}"); m+=("${main[$1 $r]}"); done
-  local mt mm
-  mt=$(median "${t[@]}")
-  mm=$(median "${m[@]}")
-  echo "CPU $2: median ${mt}% (${mm}%) of ${t[*]}"
+  local t=() m=() r tree l mt mm
+  for tree in "${trees[@]}"; do
+    l=$(label "$tree")
+    t=() m=()
+    for r in $(seq "$starts"); do t+=("${total[$l $1 $r]}"); m+=("${main[$l $1 $r]}"); done
+    mt=$(median "${t[@]}")
+    mm=$(median "${m[@]}")
+    echo "CPU $2, $l: median ${mt}% (${mm}%) of ${t[*]}"
+  done
   check "at most $3% of one core" below "$mt" "$3"
 }
 report settings "while the settings menu waits (${idle_s} s)" 1
 report text "while the text entry waits (${idle_s} s)" 1
 report turn "while a human turn waits for input (${idle_s} s)" 1
 report pad "while the movement pad flickers (${idle_s} s)" 5
-report flight "during a shot in flight (1 s)" 10
-report computers "while ten computers play (${idle_s} s)" 12
+report flight "during a shot in flight (1 s)" 1.5
+report computers "while ten computers play (${idle_s} s)" 1.5
 
-# ---- DELAY accuracy, 50 calls each, from 10 to 500 ms
-echo "DELAY accuracy (mean and worst error, ms):"
-delay=$(./bench/bench_sdl_delay --benchmark_filter='BM_Delay/(10|20|100|500)/' --benchmark_format=json 2>/dev/null) ||
-  delay=$(./bench/bench_sdl_delay --benchmark_format=json 2>/dev/null)
-echo "$delay" | python3 -c '
-import json, sys
-worst = 0
-for b in json.load(sys.stdin)["benchmarks"]:
-    ms = int(b["name"].split("/")[1])
-    print("  DELAY(%d): mean %+.3f, worst %.3f" % (ms, b["mean_err_ms"], b["worst_err_ms"]))
-    worst = max(worst, abs(b["mean_err_ms"]))
-sys.exit(0 if worst < 1.0 else 1)'
-check "every length within a millisecond on average (the worst case is up to the scheduler)" [ $? -eq 0 ]
+# ---- DELAY accuracy, alone and beside a process spinning on the same core
+bench/measure_delay.sh $rev
+check "DELAY's 99th percentile within a millisecond" [ $? -eq 0 ]
 
 echo "screenshots in $out"
 exit $fail

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "datadir.h"
 #include "dos.h"
+#include "graph.h"
 #include "league.h"
 
 namespace {
@@ -63,6 +64,7 @@ std::vector<Result> play(const std::vector<Fixture>& fixtures, const std::string
                          size_t first, size_t step) {
   rf::HeadlessBackend hb;
   rf::league_start(hb, dir);
+  rf::set_drawing(false);  // nobody sees a league's matches
   std::vector<Result> out;
   for (size_t k = first; k < fixtures.size(); k += step) {
     const Fixture& f = fixtures[k];

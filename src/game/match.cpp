@@ -167,10 +167,7 @@ void END_GAME() {
     // Computers only: the table stays 50 seconds, or until a key or button; the key is
     // left for whoever reads next.
     const int32_t start = rf::hundredths_of_day();
-    for (;;) {
-      const int32_t elapsed = rf::hundredths_since(start, rf::hundredths_of_day());
-      if (elapsed >= 5000 || KEYPRESSED() || MOUSEPRESSED()) break;
-    }
+    rf::wait_on_clock(static_cast<uint32_t>(start), 5000, TIMER1, TIMER2, TIMER3, TIMER4);
   }
   HIDEMOUSE();
 }

@@ -1,7 +1,10 @@
 // field.cpp -- the oblique projection of the world onto the screen, the landscape with its
 // tanks, the turn marker, the wire-frame map of the side panel and the framed arrow buttons.
 #include "field.h"
+#include <algorithm>
+#include <vector>
 #include "draw.h"
+#include "field_changes.h"
 #include "globals.h"
 #include "graph.h"
 
@@ -13,44 +16,78 @@ int16_t FX(int16_t X, int16_t Y) { return SFX(static_cast<int16_t>(8 * X), stati
 int16_t FY(int16_t Y, int16_t Z) { return SFY(static_cast<int16_t>(8 * Y), static_cast<int16_t>(8 * Z)); }
 
 namespace {
+using rf::ScreenBox;
+
 // The field viewport every world drawing uses.
 void field_viewport() { SETVIEWPORT(168, 8, 632, 472, true); }
 
-// Saves the background under the tank, then stamps the mask and the picture over it.
-void draw_tank(PLAYERREC& p) {
+// Saves the background under the tank, then stamps the mask and the picture over it,
+// within each of the boxes that meet `near` (when given).
+void draw_tank(PLAYERREC& p, const std::vector<ScreenBox>* within, const ScreenBox& near) {
   const int16_t px = FX(p.X, p.Y);
   const int16_t py = FY(p.Y, REF(p.X, p.Y));
   DISPOSEIMAGE(p.SITTINGON);
   p.SITTINGON = GET_IMAGE(static_cast<int16_t>(px - 7), static_cast<int16_t>(py - 15),
                           static_cast<int16_t>(px + 8), py);
-  PUT_IMAGE(static_cast<int16_t>(px - 8), static_cast<int16_t>(py - 16), TANKBLANK, ANDPUT);
-  PUT_IMAGE(static_cast<int16_t>(px - 8), static_cast<int16_t>(py - 16), p.PICT, ORPUT);
+  auto stamp = [&] {
+    PUT_IMAGE(static_cast<int16_t>(px - 8), static_cast<int16_t>(py - 16), TANKBLANK, ANDPUT);
+    PUT_IMAGE(static_cast<int16_t>(px - 8), static_cast<int16_t>(py - 16), p.PICT, ORPUT);
+  };
+  if (!within) return stamp();
+  for (const ScreenBox& b : *within) {
+    if (!rf::field::overlap(b, near)) continue;
+    rf::limit_drawing(b);
+    stamp();
+  }
 }
-}  // namespace
 
-void SHOW_FIELD() {
-  // The landscape is drawn relative to the frame's inner corner (167, 7), one pixel off the
-  // field viewport; SITTINGON's rectangle makes up for it.
-  FRAMEPORT(160, 0, 624, 464);
-  SETCOLOR(7);
+std::vector<uint8_t> bytes_of(IMAGEPTR i) {
+  if (!i || !i->IMAGE || i->SIZE == 0) return {};
+  return std::vector<uint8_t>(i->IMAGE, i->IMAGE + i->SIZE);
+}
 
-  // Every grid point's screen position, index 20 (height 0) included, computed once.
-  int16_t sx[21][21], sy[21][21];
-  uint8_t h[21][21];
-  for (int16_t x = 1; x <= 20; ++x)
-    for (int16_t y = 1; y <= 20; ++y) {
-      h[x][y] = REF(x, y);
-      sx[x][y] = FX(x, y);
-      sy[x][y] = FY(y, h[x][y]);
-    }
+bool on_grid(const PLAYERREC& p) { return p.ACTIVE && p.X >= 1 && p.X <= 19 && p.Y >= 1 && p.Y <= 19; }
 
-  // Which tank stands where, so the inner loop need not scan the players per cell.
-  uint16_t on_cell[20][20] = {};  // bit i - 1 for player i
+// What the landscape on the screen shows, from the last time it was drawn with drawing on;
+// none before the first, or after drawing nothing.
+rf::field::View shown;
+bool shown_known = false;
+
+rf::field::View view_now(const uint8_t (&h)[21][21]) {
+  rf::field::View v;
+  std::copy(&h[0][0], &h[0][0] + 21 * 21, &v.h[0][0]);
+  v.blank = bytes_of(TANKBLANK);
   for (int i = 1; i <= NUMPLAYERS; ++i) {
     const PLAYERREC& p = PLAYER[i];
-    if (p.ACTIVE && p.X >= 1 && p.X <= 19 && p.Y >= 1 && p.Y <= 19)
-      on_cell[p.X][p.Y] = static_cast<uint16_t>(on_cell[p.X][p.Y] | (1u << (i - 1)));
+    if (!on_grid(p)) continue;
+    rf::field::TankView& t = v.tank[i];
+    t.shown = true;
+    t.x = p.X, t.y = p.Y, t.z = REF(p.X, p.Y);
+    t.sitting = p.SITTINGON;
+    t.pict = bytes_of(p.PICT);
   }
+  return v;
+}
+
+// Only the tiles to repaint are drawn again, each within the boxes of those tiles it
+// meets, in the order of a whole redraw: the picture is the same pixel for pixel, the
+// backgrounds saved under the tanks too. Without tiles (nullptr) the whole field is drawn,
+// and `now` is not looked at.
+void draw(const uint8_t (&h)[21][21], const int16_t (&sx)[21][21], const int16_t (&sy)[21][21],
+          const uint16_t (&on_cell)[20][20], const rf::TileRows* repaint,
+          const rf::field::View& now) {
+  const std::vector<ScreenBox> boxes = repaint ? rf::field::boxes_of(*repaint) : std::vector<ScreenBox>{};
+  // The landscape is drawn relative to the frame's inner corner (167, 7), one pixel off the
+  // field viewport; SITTINGON's rectangle makes up for it.
+  if (!repaint) {
+    FRAMEPORT(160, 0, 624, 464);
+  } else {
+    for (const ScreenBox& b : boxes) {
+      rf::limit_drawing(b);
+      FRAMEPORT(160, 0, 624, 464);
+    }
+  }
+  SETCOLOR(7);
 
   uint16_t fill = 0xFFFF;
   POINTTYPE TEMP[4];
@@ -70,15 +107,70 @@ void SHOW_FIELD() {
       TEMP[1] = {sx[x + 1][y], sy[x + 1][y]};
       TEMP[2] = {sx[x + 1][y + 1], sy[x + 1][y + 1]};
       TEMP[3] = {sx[x][y + 1], sy[x][y + 1]};
-      FILLPOLY(4, TEMP);
-      if (on_cell[x][y])
-        for (int i = 1; i <= NUMPLAYERS; ++i)
-          if (on_cell[x][y] & (1u << (i - 1))) draw_tank(PLAYER[i]);
+      if (!repaint) {
+        FILLPOLY(4, TEMP);
+      } else if (const ScreenBox cell = rf::field::cell_box(h, x, y); rf::field::meets(*repaint, cell)) {
+        for (const ScreenBox& b : boxes) {
+          if (!rf::field::overlap(b, cell)) continue;
+          rf::limit_drawing(b);
+          FILLPOLY(4, TEMP);
+        }
+      }
+      if (!on_cell[x][y]) continue;
+      for (int i = 1; i <= NUMPLAYERS; ++i) {
+        if (!(on_cell[x][y] & (1u << (i - 1)))) continue;
+        if (!repaint) {
+          draw_tank(PLAYER[i], nullptr, {});
+          continue;
+        }
+        const ScreenBox b = rf::field::tank_box(now.tank[i], now.blank);
+        if (rf::field::meets(*repaint, b)) draw_tank(PLAYER[i], &boxes, b);
+      }
     }
+  rf::limit_drawing({0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1});
+}
+}  // namespace
+
+void SHOW_FIELD() {
+  // Every grid point's screen position, index 20 (height 0) included, computed once.
+  int16_t sx[21][21], sy[21][21];
+  uint8_t h[21][21] = {};
+  for (int16_t x = 1; x <= 20; ++x)
+    for (int16_t y = 1; y <= 20; ++y) {
+      h[x][y] = REF(x, y);
+      sx[x][y] = FX(x, y);
+      sy[x][y] = FY(y, h[x][y]);
+    }
+
+  // Which tank stands where, so the inner loop need not scan the players per cell.
+  uint16_t on_cell[20][20] = {};  // bit i - 1 for player i
+  for (int i = 1; i <= NUMPLAYERS; ++i) {
+    const PLAYERREC& p = PLAYER[i];
+    if (on_grid(p)) on_cell[p.X][p.Y] = static_cast<uint16_t>(on_cell[p.X][p.Y] | (1u << (i - 1)));
+  }
+
+  if (!rf::drawing()) {
+    shown_known = false;
+    draw(h, sx, sy, on_cell, nullptr, shown);
+  } else {
+    const rf::TileRows touched = rf::take_touched_tiles();
+    const rf::field::View now = view_now(h);
+    if (shown_known && shown.blank == now.blank) {
+      const rf::TileRows repaint = rf::field::to_repaint(shown, now, touched);
+      draw(h, sx, sy, on_cell, &repaint, now);
+    } else {
+      draw(h, sx, sy, on_cell, nullptr, now);
+    }
+    shown = view_now(h);  // the tanks drawn saved new backgrounds
+    shown_known = true;
+    rf::take_touched_tiles();  // what this drew is the picture, not a change to it
+  }
 
   field_viewport();
   SETCOLOR(15);
 }
+
+void rf::forget_field() { shown_known = false; }
 
 void SHOW_WHO() {
   field_viewport();

@@ -1,6 +1,7 @@
 // globals.cpp -- the one definition of every match global, with its start-up value.
 #include "globals.h"
 #include <utility>
+#include "field.h"
 
 GLOBE WORLD;
 rf::Bounded<PLAYERREC, 1, 10> PLAYER;
@@ -49,6 +50,7 @@ void free_picture(IMAGEPTR& p) {
 }  // namespace
 
 void reset_globals() {
+  forget_field();  // the tanks' saved backgrounds are freed below
   for (auto& p : PLAYER) {
     free_picture(p.PICT);
     free_picture(p.SITTINGON);

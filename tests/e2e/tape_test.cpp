@@ -155,6 +155,28 @@ TEST_F(TapeRun, AResumedHalfEndsAsTheWholeRun) {
   }
 }
 
+// A replay that takes no picture draws nothing; the golden runs' tapes, recorded with drawing
+// on, still agree with it at every turn's mark (else it stops with exit code 4) and end it
+// in the same state.
+TEST_F(TapeRun, AReplayThatDrawsNothingAgreesWithEveryMark) {
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  for (const auto& [name, seed] : {std::pair{"settings_menus", 5}, {"ten_computers", 2}, {"two_humans", 5}}) {
+    SCOPED_TRACE(name);
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    put(dir / "run.txt", golden(name));
+    const Ending recorded = run(dir, "recorded", "--seed " + std::to_string(seed) + data + " --record t.rftape run.txt");
+    ASSERT_EQ(recorded.code, 0) << recorded.err;
+    const std::string cmd = "cd '" + dir.string() + "' && '" RF_SCRIPT_RUNNER "' --replay t.rftape" + data +
+                            " --final-state blind.json >blind.out 2>blind.err";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "blind.err");
+    EXPECT_EQ(slurp(dir / "blind.out"), recorded.out);
+    EXPECT_TRUE(slurp(dir / "blind.json") == recorded.state) << "the states differ";
+  }
+}
+
 // The units of a tape, changed by what, written again.
 std::string rewritten(const std::string& bytes, void (*what)(rf::tape::Header&, std::vector<rf::tape::Unit>&)) {
   rf::tape::Reader r;

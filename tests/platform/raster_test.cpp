@@ -1,6 +1,7 @@
 // raster_test.cpp -- pixels of the raster's drawing operations, worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -106,8 +107,48 @@ TEST_F(Raster, EveryDrawingOperationMovesTheFrameVersion) {
   }
 }
 
-// A backend shows only the drawn box: every pixel any operation changes must lie in it,
-// whatever the viewport, the clipping, the fill pattern and the put mode, on and off the
+// Drawing off: no operation changes a pixel, while the drawing state goes on as set, a saved
+// rectangle is black, and a new graphics mode keeps drawing off.
+TEST_F(Raster, DrawingOffLeavesTheScreenAndKeepsTheState) {
+  SETCOLOR(14);
+  BAR(0, 0, 639, 479);
+  static uint8_t image[6 + 16 * 4 * 2];
+  GETIMAGE(0, 0, 15, 15, image);
+  rf::set_drawing(false);
+  int16_t driver = 0, mode = 0;
+  INITGRAPH(driver, mode, "");
+  EXPECT_FALSE(rf::drawing());
+  const std::vector<uint8_t> before(rf::framebuffer(), rf::framebuffer() + rf::SCREEN_W * rf::SCREEN_H);
+  POINTTYPE tri[3] = {{0, 0}, {50, 0}, {0, 50}};
+  SETCOLOR(4);
+  SETFILLSTYLE(SOLIDFILL, 9);
+  SETVIEWPORT(10, 10, 300, 300, true);
+  CLEARDEVICE();
+  LINE(0, 0, 50, 50);
+  CIRCLE(50, 50, 5);
+  PUTPIXEL(1, 1, 4);
+  BAR(0, 0, 5, 5);
+  BAR3D(10, 10, 20, 20, 3, true);
+  FILLPOLY(3, tri);
+  FLOODFILL(100, 100, 15);
+  OUTTEXTXY(0, 0, "Hi");
+  PUTIMAGE(100, 100, image, COPYPUT);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), rf::framebuffer()));
+  EXPECT_EQ(GETCOLOR(), 4);
+  VIEWPORTTYPE vp;
+  GETVIEWSETTINGS(vp);
+  EXPECT_EQ(vp.X1, 10);
+  GETIMAGE(0, 0, 15, 15, image);
+  EXPECT_EQ(image[0], 15);  // the header as ever
+  EXPECT_TRUE(std::all_of(image + 6, image + sizeof image, [](uint8_t b) { return b == 0; }));
+  rf::set_drawing(true);
+  PUTPIXEL(1, 1, 4);
+  EXPECT_EQ(at(11, 11), 4);
+}
+
+// A backend shows only the drawn box, and the field redraws the touched tiles: every pixel
+// any operation changes must lie in both, and inside the drawing limit, whatever the
+// viewport, the clipping, the limit, the fill pattern and the put mode, on and off the
 // screen's edges.
 TEST_F(Raster, TheDrawnBoxHoldsEveryPixelThatChanged) {
   uint32_t seed = 2024;
@@ -154,16 +195,28 @@ TEST_F(Raster, TheDrawnBoxHoldsEveryPixelThatChanged) {
       SETVIEWPORT(int16_t(rnd(-20, 400)), int16_t(rnd(-20, 300)), int16_t(rnd(300, 700)), int16_t(rnd(200, 520)), rnd(0, 3) != 0);
       SETCOLOR(uint16_t(rnd(0, 15)));
       SETFILLSTYLE(uint16_t(rnd(0, 11)), uint16_t(rnd(0, 15)));
+      const rf::ScreenBox limit = round % 3 ? rf::ScreenBox{0, 0, 639, 479}
+                                            : rf::ScreenBox{rnd(-20, 400), rnd(-20, 300), rnd(200, 700), rnd(100, 520)};
+      rf::limit_drawing(limit);
       const std::vector<uint8_t> before(fb, fb + rf::SCREEN_W * rf::SCREEN_H);
       rf::take_drawn_box();
+      rf::take_touched_tiles();
       op();
       const rf::ScreenBox b = rf::take_drawn_box();
+      const rf::TileRows tiles = rf::take_touched_tiles();
       for (int y = 0; y < rf::SCREEN_H; ++y)
-        for (int x = 0; x < rf::SCREEN_W; ++x)
-          if (fb[y * rf::SCREEN_W + x] != before[y * rf::SCREEN_W + x] &&
-              (x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) && faults++ < 5)
+        for (int x = 0; x < rf::SCREEN_W; ++x) {
+          if (fb[y * rf::SCREEN_W + x] == before[y * rf::SCREEN_W + x]) continue;
+          if ((x < b.x1 || x > b.x2 || y < b.y1 || y > b.y2) && faults++ < 5)
             ADD_FAILURE() << name << " changed (" << x << ", " << y << ") outside the box " << b.x1 << ","
                           << b.y1 << " .. " << b.x2 << "," << b.y2 << " in round " << round;
+          if (!tiles.has(x / rf::TileRows::SIZE, y / rf::TileRows::SIZE) && faults++ < 5)
+            ADD_FAILURE() << name << " changed (" << x << ", " << y << ") outside the tiles in round " << round;
+          if (std::string(name) != "CLEARDEVICE" &&  // the screen, whatever clips
+              (x < limit.x1 || x > limit.x2 || y < limit.y1 || y > limit.y2) && faults++ < 5)
+            ADD_FAILURE() << name << " changed (" << x << ", " << y << ") outside the limit in round " << round;
+        }
+      rf::limit_drawing({0, 0, 639, 479});
     }
   }
   EXPECT_EQ(faults, 0);

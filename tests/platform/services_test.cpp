@@ -334,6 +334,66 @@ TEST_F(Services, AWaitOnTheClockEnds) {
   EXPECT_LT(hb.now(), 2020u);
 }
 
+// The game's wait on the clock, run straight on the headless backend (whose clock jumps
+// over the rounds that can bring nothing) and through a relay (which passes every round on):
+// the same clock, polls, last time read, and key or quit request, in every case.
+TEST_F(Services, AWaitOnTheClockJumpsToWhereItsRoundsWouldEnd) {
+  struct Case {
+    const char* what;
+    uint32_t day_origin;  // hundredths
+    uint32_t span;
+    int key_at = -1;      // ms after the start: a key comes
+    uint64_t limit = 0, idle = 0;
+  } cases[] = {
+      {"the score table's 50 s", 12u * 360000, 5000},
+      {"across midnight", 24u * 360000 - 1234, 5000},
+      {"a hundredth", 12u * 360000 + 7, 1},
+      {"a key in the middle", 12u * 360000, 5000, 20000},
+      {"a key in the mouse's poll", 12u * 360000, 5000, 20001},
+      {"a key in the keyboard's poll", 12u * 360000, 5000, 20002},
+      {"the time limit inside it", 12u * 360000, 5000, -1, 30000},
+      {"the run's idle end inside it", 12u * 360000, 5000, -1, 0, 20000},
+  };
+  struct End {
+    uint64_t now, polls;
+    uint16_t t[4];
+    bool key, quit;
+    bool operator==(const End&) const = default;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto wait = [&](bool relayed) {
+      rf::HeadlessBackend b;
+      rf::RelayBackend relay(b);
+      rf::set_backend(relayed ? static_cast<rf::Backend*>(&relay) : &b);
+      rf::reset_platform();
+      b.set_day_origin(c.day_origin);
+      if (c.limit) b.set_time_limit(c.limit);
+      if (c.idle) b.set_idle_end(c.idle);
+      if (c.key_at >= 0) b.key(KeyWord{'k', 0}, c.key_at);
+      End e{};
+      GETTIME(e.t[0], e.t[1], e.t[2], e.t[3]);
+      const uint32_t start = ((e.t[0] * 60u + e.t[1]) * 60u + e.t[2]) * 100u + e.t[3];
+      try {
+        rf::wait_on_clock(start, c.span, e.t[0], e.t[1], e.t[2], e.t[3]);
+      } catch (const rf::QuitRequest&) {
+        e.quit = true;
+      }
+      e.now = b.now();
+      e.polls = b.polls();
+      try {
+        e.key = KEYPRESSED();
+      } catch (const rf::QuitRequest&) {
+      }
+      rf::set_backend(&hb);
+      return e;
+    };
+    const End straight = wait(false), rounds = wait(true);
+    EXPECT_TRUE(straight == rounds) << straight.now << " ms, " << straight.polls << " polls; round by round "
+                                    << rounds.now << " ms, " << rounds.polls << " polls";
+  }
+}
+
 TEST_F(Services, SpeakerLogsEveryToneWithItsTimeAndIgnoresEighteenHertzOrLess) {
   SOUND(440);
   DELAY(20);

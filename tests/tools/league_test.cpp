@@ -1,11 +1,15 @@
 // league_test.cpp -- the tournament's matches: watching a match leaves it as the game plays
-// it alone, and what the watcher counts adds up.
+// it alone, drawing nothing plays it the same, and what the watcher counts adds up.
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "globals.h"
-#include "headless_fixture.h"
-#include "league.h"
+#include "league_fixture.h"
 #include "match.h"
+#include "tape.h"
 
 namespace rf {
 namespace {
@@ -24,17 +28,7 @@ std::string outcome() {
   return s;
 }
 
-class League : public HeadlessFixture {
-protected:
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    league_start(hb, RF_BINARY_DIR);
-  }
-  void TearDown() override {
-    reset_globals();
-    HeadlessFixture::TearDown();
-  }
-};
+class League : public LeagueFixture {};
 
 TEST_F(League, WatchingAMatchChangesNothingInIt) {
   const std::vector<uint8_t> tanks = {2, 5, 3};
@@ -58,6 +52,57 @@ TEST_F(League, WatchingAMatchChangesNothingInIt) {
     MAIN();  // the game's own games loop, nobody watching
     EXPECT_EQ(outcome(), watched);
   }
+}
+
+// The tournament's own fixtures: every ordered pair of levels on every terrain under every
+// wall rule, the seeds counting on from 1. Each match is recorded with drawing on and with
+// drawing off: the tapes (every turn's mark of the field, the tanks and the random source,
+// and every clock read and delivery between) and the records must be the same.
+TEST_F(League, EveryMatchPlaysTheSameWithDrawingOff) {
+  const std::filesystem::path tape =
+      std::filesystem::temp_directory_path() / ("rf_league_" + std::to_string(::getpid()) + ".rftape");
+  auto play = [&](uint8_t a, uint8_t b, const LeagueRules& rules, uint32_t seed, bool draw,
+                  std::string& bytes) {
+    hb.reset();
+    hb.set_time_limit(TIME_LIMIT_MS);
+    hb.set_seed(seed);
+    set_drawing(draw);
+    EXPECT_TRUE(tape::record(tape.string()));
+    const MatchRecord m = play_match(hb, {a, b}, rules, seed);
+    tape::stop();
+    set_drawing(true);
+    std::ifstream in(tape, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    bytes = ss.str();
+    std::string sum = std::to_string(m.games) + " " + std::to_string(m.turns) + " " +
+                      std::to_string(m.stalemates) + " " + std::to_string(m.play_ms) + " " +
+                      std::to_string(m.table_ms);
+    for (const TankRecord& t : m.tanks)
+      sum += " " + std::to_string(t.turns) + "/" + std::to_string(t.shots) + "/" +
+             std::to_string(t.hits) + "/" + std::to_string(t.kills) + "/" +
+             std::to_string(t.self_kills) + "/" + std::to_string(t.wins);
+    return sum + " " + outcome();
+  };
+  uint32_t seed = 1;
+  for (uint8_t a = 1; a <= 5; ++a)
+    for (uint8_t b = 1; b <= 5; ++b) {
+      if (a == b) continue;
+      for (uint8_t terrain = 1; terrain <= 4; ++terrain)
+        for (uint8_t walls = 1; walls <= 3; ++walls, ++seed) {
+          SCOPED_TRACE("seed " + std::to_string(seed));
+          LeagueRules rules;
+          rules.terrain = terrain;
+          rules.walls = walls;
+          std::string drawn, blind;
+          const std::string on = play(a, b, rules, seed, true, drawn);
+          const std::string off = play(a, b, rules, seed, false, blind);
+          ASSERT_FALSE(drawn.empty());
+          ASSERT_EQ(off, on);
+          ASSERT_TRUE(blind == drawn) << "the tapes part";
+        }
+    }
+  std::filesystem::remove(tape);
 }
 
 TEST_F(League, TheRecordsAddUp) {

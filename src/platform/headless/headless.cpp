@@ -42,6 +42,8 @@ void HeadlessBackend::reset() {
   time_limit_ = idle_end_ = 0;
   end_ = RunEnd::none;
   end_time_ = 0;
+  last_read_ = 0;
+  came_since_read_ = false;
 }
 
 // ---- the clock and the ends of a run
@@ -119,6 +121,8 @@ uint64_t HeadlessBackend::ticks_ms() {
 
 void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   if (!tick(1)) take_due(false);
+  last_read_ = now_;
+  came_since_read_ = false;
   const uint64_t hundredth = day_origin_ + now_ / 10;
   // Within the second last worked out only the hundredths move; a loop reading the clock
   // every few milliseconds stays in one second for a hundred readings or more.
@@ -135,6 +139,26 @@ void HeadlessBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_
   h = static_cast<uint16_t>(t / 60);
   second_start_ = hundredth - hs;
   second_[0] = h, second_[1] = m, second_[2] = s;
+}
+
+// A round is a read of the time of day, then the polls, each 1 ms; the time of day counts
+// whole hundredths of the virtual clock. The wait ends at the first read at or after `end`.
+void HeadlessBackend::skip_short_rounds(uint32_t left, uint32_t polls) {
+  // What came in during the round (a key in the mouse's poll) is the next round's to find.
+  if (!queue_.empty() || came_since_read_ || end_ != RunEnd::none) return;
+  const uint64_t per = 1 + polls, first = now_ + 1;
+  const uint64_t end = (last_read_ / 10 + left) * 10;
+  if (end <= first) return;
+  const uint64_t rounds = (end - first + per - 1) / per;
+  const uint64_t to = now_ + rounds * per;
+  const uint64_t waiting_since = run_start_ ? *run_start_ : first;
+  if ((time_limit_ && to >= time_limit_) || (idle_end_ && to >= std::max(waiting_since, base_) + idle_end_))
+    return;
+  run_start_ = waiting_since;
+  polled_since_retrace_ = true;
+  polls_ += rounds * polls;
+  last_read_ = to - polls;
+  now_ = to;
 }
 
 void HeadlessBackend::sound(uint16_t hz) {
@@ -270,6 +294,7 @@ int HeadlessBackend::first_pending_label() const {
 }
 
 void HeadlessBackend::apply(const Action& a) {
+  came_since_read_ = true;
   switch (a.kind) {
     case Action::key_word: input::key(a.word); break;  // a full buffer drops it, as on a PC
     case Action::key_name: input::key(*key_word(a.name, numlock())); break;

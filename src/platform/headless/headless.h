@@ -53,6 +53,9 @@ public:
   void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
   void sound(uint16_t hz) override;
   void nosound() override;
+  // With nothing queued that could come in, and no limit reached on the way, the clock
+  // jumps over the short rounds at once: the polls and reads they make, 1 ms each.
+  void skip_short_rounds(uint32_t left, uint32_t polls) override;
   bool has_mouse() override { return mouse_present_; }
   // The seed set_seed gave; without one, a seed from the virtual clock (two clock reads).
   uint32_t seed() override;
@@ -166,6 +169,8 @@ private:
   // The second of the day the clock was last read in: where it starts (in hundredths since
   // the day origin's midnight, unwrapped) and its hours, minutes and seconds.
   uint64_t second_start_ = ~0ull - 100;
+  uint64_t last_read_ = 0;  // when the time of day was last read
+  bool came_since_read_ = false;  // an action took effect since then
   uint16_t second_[3] = {};
   std::optional<uint64_t> run_start_;  // the first poll of the current wait
   bool polled_since_retrace_ = false;

@@ -2,11 +2,13 @@
 // playing it back headless, a tape resumed with a script's input from its end on, and the
 // state and screen written whichever way the run ends.
 #include "script_tape.h"
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string_view>
 #include "gif.h"
+#include "graph.h"
 #include "tape.h"
 
 namespace rf {
@@ -133,6 +135,11 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
         throw tape::TapeError("TAPE: " + files.replay + ": it asks for " + std::to_string(tape::deliveries()) +
                               " deliveries, more than the time limit of " +
                               std::to_string(hb.time_limit() / 1000) + " s can play");
+      // A replay that takes no picture draws none: the turns' marks check it plays the same.
+      set_drawing(!files.final_screenshot.empty() || !files.gif.empty() ||
+                  std::any_of(commands.begin(), commands.end(), [](const ScriptCommand& c) {
+                    return c.kind == ScriptCommand::screenshot;
+                  }));
       tape::Turn at{1, 0};
       if (!files.at.empty() || !files.gif.empty()) {
         tape::parse_turn(files.at, at);

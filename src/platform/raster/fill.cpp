@@ -119,7 +119,7 @@ using rf::SCREEN_W;
 // A row's spans run from the first pixel at or right of one crossing to the last at or left
 // of the next.
 void FILLPOLY(uint16_t n, const POINTTYPE* points) {
-  if (n == 0 || !points) return;
+  if (n == 0 || !points || !st.drawing) return;
   // a few edges (the field's cells have four) stay on the stack
   constexpr int FEW = 8;
   Edge few_edges[FEW];
@@ -199,6 +199,7 @@ void FILLPOLY(uint16_t n, const POINTTYPE* points) {
 // that writes the border colour, or does not change the pixels at all, cannot then stop or
 // loop the search.
 void FLOODFILL(int16_t x, int16_t y, uint16_t border) {
+  if (!st.drawing) return;
   const int sx = st.org_x + x, sy = st.org_y + y;
   const uint8_t b = uint8_t(border & 15);
   if (!in_clip(sx, sy) || screen[sy * SCREEN_W + sx] == b) return;

@@ -270,6 +270,7 @@ void GETTEXTSETTINGS(TEXTSETTINGSTYPE& ts) {
 
 // Characters advance 8 x size pixels to the right; only set pixels are drawn.
 void OUTTEXTXY(int16_t x, int16_t y, const std::string& s) {
+  if (!st.drawing) return;
   const int size = st.char_size, step = 8 * size;
   int px = st.org_x + x;
   const int py = st.org_y + y;

@@ -74,6 +74,33 @@ struct ScreenBox {
 // changed), and a fresh start. Backends use it to look at and show only that part. The box
 // is kept from the first call on; that call answers the whole screen.
 ScreenBox take_drawn_box();
+// The screen in tiles of 16 x 16 pixels: bit x of row y is the tile whose corner is
+// (16 x, 16 y).
+struct TileRows {
+  static constexpr int SIZE = 16, COLS = SCREEN_W / SIZE, ROWS = SCREEN_H / SIZE;
+  uint64_t row[ROWS] = {};
+  // Every tile that meets the rectangle (screen coordinates, inclusive, on the screen).
+  void mark(int x1, int y1, int x2, int y2) {
+    const uint64_t bits = (~0ull >> (63 - x2 / SIZE)) & (~0ull << (x1 / SIZE));
+    for (int y = y1 / SIZE; y <= y2 / SIZE; ++y) row[y] |= bits;
+  }
+  bool has(int tx, int ty) const { return (row[ty] >> tx) & 1; }
+};
+// The tiles every pixel written since the last call lies in (written, not necessarily
+// changed), and a fresh start: the field is redrawn where something else drew over it. Kept
+// from the first call on; that call answers every tile.
+TileRows take_touched_tiles();
+// What the viewport clips (every operation but CLEARDEVICE) clipped to the box as well,
+// whichever viewports are set, until the next call; the whole screen lifts the limit.
+// Reads are not limited.
+void limit_drawing(const ScreenBox& box);
+// Drawing switched off, for a run that nobody looks at (a league, a replay that takes no
+// picture): the operations keep the drawing state (viewport, colours, styles, text) as
+// ever but leave the screen as it is, and GETIMAGE saves a black rectangle. Nothing the
+// game decides depends on a pixel it reads back, so the run plays as it would with
+// drawing on. On until switched off; reset_raster switches it on again.
+void set_drawing(bool on);
+bool drawing();
 // Back to the state INITGRAPH leaves, screen black (tests call it between cases).
 void reset_raster();
 // For tests: the next INITGRAPH fails, reporting GRNOINITGRAPH through GRAPHRESULT.

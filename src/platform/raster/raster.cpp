@@ -14,13 +14,14 @@ uint8_t screen[640 * 480];
 
 namespace {
 void set_clip() {
+  const rf::ScreenBox& l = st.limit;
   if (st.clip) {
-    st.cx1 = std::max(st.vx1, 0);
-    st.cy1 = std::max(st.vy1, 0);
-    st.cx2 = std::min(st.vx2, SCREEN_W - 1);
-    st.cy2 = std::min(st.vy2, SCREEN_H - 1);
+    st.cx1 = std::max(st.vx1, l.x1);
+    st.cy1 = std::max(st.vy1, l.y1);
+    st.cx2 = std::min(st.vx2, l.x2);
+    st.cy2 = std::min(st.vy2, l.y2);
   } else {
-    st.cx1 = 0, st.cy1 = 0, st.cx2 = SCREEN_W - 1, st.cy2 = SCREEN_H - 1;
+    st.cx1 = l.x1, st.cy1 = l.y1, st.cx2 = l.x2, st.cy2 = l.y2;
   }
 }
 
@@ -42,21 +43,38 @@ void vline(int x, int y1, int y2, uint8_t c) {
   for (int n = y2 - y1; n >= 0; --n, p += SCREEN_W) *p = c;
 }
 
-// Bresenham from the end with the smaller major coordinate, each pixel clipped.
+// Where Bresenham's walk is after k steps along the major axis (length major, minor steps
+// of minor each): it has stepped n times along the minor one, and its error term is err,
+// as the step by step walk from err = major / 2 would leave them.
+struct Walked { int n, err; };
+Walked walked(int64_t k, int major, int minor) {
+  if (k <= 0) return {0, major / 2};
+  const int64_t n = (k * minor + major - 1 - major / 2) / major;
+  return {int(n), int(major / 2 - k * minor + n * major)};
+}
+
+// Bresenham from the end with the smaller major coordinate, each pixel clipped; the walk
+// starts where the clip's columns (or rows) do.
 void line_clipped(int x1, int y1, int x2, int y2, uint8_t c) {
   int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   if (dx >= dy) {
     if (x1 > x2) std::swap(x1, x2), std::swap(y1, y2);
-    int sy = y2 > y1 ? 1 : -1, err = dx / 2, y = y1;
-    for (int x = x1; x <= x2; ++x) {
+    const int from = std::max(x1, st.cx1), to = std::min(x2, st.cx2);
+    const int sy = y2 > y1 ? 1 : -1;
+    auto [n, err] = walked(from - x1, dx, dy);
+    int y = y1 + sy * n;
+    for (int x = from; x <= to; ++x) {
       plot(x, y, c);
       err -= dy;
       if (err < 0) y += sy, err += dx;
     }
   } else {
     if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
-    int sx = x2 > x1 ? 1 : -1, err = dy / 2, x = x1;
-    for (int y = y1; y <= y2; ++y) {
+    const int from = std::max(y1, st.cy1), to = std::min(y2, st.cy2);
+    const int sx = x2 > x1 ? 1 : -1;
+    auto [n, err] = walked(from - y1, dy, dx);
+    int x = x1 + sx * n;
+    for (int y = from; y <= to; ++y) {
       plot(x, y, c);
       err -= dx;
       if (err < 0) x += sx, err += dy;
@@ -108,6 +126,11 @@ void line(int x1, int y1, int x2, int y2, uint8_t c) {
   if (y1 == y2) return hline(y1, x1, x2, c);
   if (x1 == x2) return vline(x1, y1, y2, c);
   if (in_clip(x1, y1) && in_clip(x2, y2)) return line_inside(x1, y1, x2, y2, c);
+  // nor a pixel of a line whose box misses the clip (a polygon's far edges, drawn again
+  // where the field changed)
+  if (std::max(x1, x2) < st.cx1 || std::min(x1, x2) > st.cx2 || std::max(y1, y2) < st.cy1 ||
+      std::min(y1, y2) > st.cy2)
+    return;
   line_clipped(x1, y1, x2, y2, c);
 }
 
@@ -146,12 +169,37 @@ ScreenBox take_drawn_box() {
   return b;
 }
 
+TileRows take_touched_tiles() {
+  if (!st.keep_tiles) {
+    st.keep_tiles = true;
+    st.tiles = TileRows{};
+    TileRows all;
+    all.mark(0, 0, SCREEN_W - 1, SCREEN_H - 1);
+    return all;
+  }
+  const TileRows t = st.tiles;
+  st.tiles = TileRows{};
+  return t;
+}
+
+void limit_drawing(const ScreenBox& box) {
+  st.limit.x1 = std::max(box.x1, 0), st.limit.y1 = std::max(box.y1, 0);
+  st.limit.x2 = std::min(box.x2, SCREEN_W - 1), st.limit.y2 = std::min(box.y2, SCREEN_H - 1);
+  set_clip();
+}
+
+void set_drawing(bool on) { st.drawing = on; }
+bool drawing() { return st.drawing; }
+
+// Whether drawing is on is the run's, not the mode's: INITGRAPH keeps it.
 void reset_raster() {
   const uint64_t version = st.version;
-  const bool keep_drawn = st.keep_drawn;
+  const bool keep_drawn = st.keep_drawn, keep_tiles = st.keep_tiles, drawing = st.drawing;
   st = State{};
   st.version = version + 1;
   st.keep_drawn = keep_drawn;
+  st.keep_tiles = keep_tiles;
+  st.drawing = drawing;
   std::memset(screen, 0, sizeof screen);
   touched(0, 0, SCREEN_W - 1, SCREEN_H - 1);
 }
@@ -196,6 +244,7 @@ void GETVIEWSETTINGS(VIEWPORTTYPE& vp) {
 }
 
 void CLEARDEVICE() {
+  if (!st.drawing) return;
   std::memset(screen, 0, sizeof screen);
   touched(0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1);
   bump();
@@ -218,6 +267,7 @@ void GETFILLSETTINGS(FILLSETTINGSTYPE& fs) {
 }
 
 void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!st.drawing) return;
   const int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
   touched_clipped(ax, ay, bx, by);
   rf::raster::line(ax, ay, bx, by, st.color);
@@ -227,6 +277,7 @@ void LINE(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // Midpoint circle, eight octants a step; a circle wholly inside the clip is drawn without
 // checking each pixel.
 void CIRCLE(int16_t x, int16_t y, uint16_t r) {
+  if (!st.drawing) return;
   const int cx = st.org_x + x, cy = st.org_y + y, rr = r;
   const uint8_t c = st.color;
   const bool inside = in_clip(cx - rr, cy - rr) && in_clip(cx + rr, cy + rr);
@@ -253,6 +304,7 @@ void CIRCLE(int16_t x, int16_t y, uint16_t r) {
 }
 
 void PUTPIXEL(int16_t x, int16_t y, uint16_t c) {
+  if (!st.drawing) return;
   const int px = st.org_x + x, py = st.org_y + y;
   touched_clipped(px, py, px, py);
   plot(px, py, uint8_t(c & 15));
@@ -267,6 +319,7 @@ uint16_t GETPIXEL(int16_t x, int16_t y) {
 }
 
 void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (!st.drawing) return;
   fill_rect(st.org_x + x1, st.org_y + y1, st.org_x + x2, st.org_y + y2);
   bump();
 }
@@ -274,6 +327,7 @@ void BAR(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 // The box, its outline, and a side face (and top face) receding up and to the right by
 // depth pixels in each direction.
 void BAR3D(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint16_t depth, bool top) {
+  if (!st.drawing) return;
   int ax = st.org_x + x1, ay = st.org_y + y1, bx = st.org_x + x2, by = st.org_y + y2;
   if (ax > bx) std::swap(ax, bx);
   if (ay > by) std::swap(ay, by);

@@ -24,6 +24,10 @@ struct State {
   uint64_t version = 0;
   rf::ScreenBox drawn{};  // what the operations have touched since it was last taken
   bool keep_drawn = false;  // a backend takes the box
+  rf::TileRows tiles{};     // the tiles the operations have touched since they were last taken
+  bool keep_tiles = false;  // the field's redraw takes them
+  bool drawing = true;      // false: the operations leave the screen alone
+  rf::ScreenBox limit{0, 0, rf::SCREEN_W - 1, rf::SCREEN_H - 1};  // no drawing outside it
 };
 
 // The one raster state and the screen (defined in raster.cpp).
@@ -37,14 +41,16 @@ inline void bump() { ++st.version; }
 // pixel and span writers below leave it to them, as a shape's rows would each widen the box
 // again.
 inline void touched(int x1, int y1, int x2, int y2) {
-  if (!st.keep_drawn) return;
-  rf::ScreenBox& d = st.drawn;
-  d.x1 = std::min(d.x1, x1), d.y1 = std::min(d.y1, y1);
-  d.x2 = std::max(d.x2, x2), d.y2 = std::max(d.y2, y2);
+  if (st.keep_drawn) {
+    rf::ScreenBox& d = st.drawn;
+    d.x1 = std::min(d.x1, x1), d.y1 = std::min(d.y1, y1);
+    d.x2 = std::max(d.x2, x2), d.y2 = std::max(d.y2, y2);
+  }
+  if (st.keep_tiles) st.tiles.mark(x1, y1, x2, y2);
 }
 // The part of the rectangle (screen coordinates, either corners) inside the clip, if any.
 inline void touched_clipped(int x1, int y1, int x2, int y2) {
-  if (!st.keep_drawn) return;
+  if (!st.keep_drawn && !st.keep_tiles) return;
   const int left = std::max(std::min(x1, x2), st.cx1), right = std::min(std::max(x1, x2), st.cx2);
   const int top = std::max(std::min(y1, y2), st.cy1), bottom = std::min(std::max(y1, y2), st.cy2);
   if (left <= right && top <= bottom) touched(left, top, right, bottom);

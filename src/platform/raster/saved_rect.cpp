@@ -34,6 +34,7 @@ void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   out[2] = uint8_t(h - 1), out[3] = uint8_t((h - 1) >> 8);
   out[4] = out[5] = 0;
   out += 6;
+  if (!st.drawing) return (void)std::memset(out, 0, size_t(h) * 4 * bpr);
   for (int r = 0; r < h; ++r, out += 4 * bpr) {
     const int sy = ay + r;
     const bool row_on = sy >= 0 && sy < rf::SCREEN_H;
@@ -55,7 +56,7 @@ void GETIMAGE(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
 }
 
 void PUTIMAGE(int16_t x, int16_t y, const void* buffer, uint8_t mode) {
-  if (!buffer || mode > NOTPUT) return;
+  if (!buffer || mode > NOTPUT || !st.drawing) return;
   const auto* in = static_cast<const uint8_t*>(buffer);
   const int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1, bpr = (w + 7) / 8;
   const int ox = st.org_x + x, oy = st.org_y + y;

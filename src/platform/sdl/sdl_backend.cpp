@@ -2,6 +2,7 @@
 // runs (events in, the screen out when due, busy loops kept cheap), the monotonic delay, the
 // retrace, the clocks, the speaker's events, and what the tests and benchmarks ask of it.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -46,12 +47,15 @@ void SdlBackend::Impl::sleep_until(uint64_t deadline, bool precise) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(left));
       continue;
     }
-    if (left > 3 * MS) {  // wakes with two milliseconds in hand: a wait may oversleep
-      wait_event(static_cast<int>(std::min<uint64_t>((left - 2 * MS) / MS, 10)));
-    } else if (left > MS + MS / 4) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(left - MS));
-    } else {
-      std::this_thread::yield();
+    // Slices of at most 10 ms, each asleep to its end on the monotonic clock, the last to
+    // the deadline itself: a timer wakes the thread there, where an event wait may oversleep
+    // and yielding in a loop gives the core away for a whole slice to whatever else runs on it.
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    const uint64_t ns = uint64_t(at.tv_nsec) + std::min(left, 10 * MS);
+    at.tv_sec += static_cast<time_t>(ns / 1'000'000'000);
+    at.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
   }
 }
@@ -105,12 +109,14 @@ void SdlBackend::caption(const std::string& news) {
 
 uint64_t SdlBackend::ticks_ms() {
   impl_->service(true);
-  return impl_->now_ns() / MS;
+  return impl_->game_clock.at(impl_->now_ns()) / MS;
 }
 
 void SdlBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   impl_->service(true);
-  auto now = std::chrono::system_clock::now();
+  auto now = std::chrono::system_clock::now() +
+             std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                 std::chrono::nanoseconds(impl_->game_clock.ahead(impl_->now_ns())));
   std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
   localtime_r(&t, &tm);

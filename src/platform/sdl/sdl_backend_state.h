@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "fast_clock.h"
 #include "graph.h"
 #include "key_word.h"
 #include "sdl_backend.h"
@@ -79,10 +80,12 @@ struct SdlBackend::Impl {
   void finish_waiting_key(const char* text);
   void toggle_fullscreen();
 
-  // Fast-forward, for watching computers play: every DELAY is eight times shorter. The
-  // game's screen is untouched; only the window's title says so.
+  // Fast-forward, for watching computers play: every DELAY is eight times shorter, and the
+  // clocks the game reads run eight times as fast. The game's screen is untouched; only the
+  // window's title says so.
   bool fast = false;
-  static constexpr uint32_t FAST_FACTOR = 8;
+  static constexpr uint32_t FAST_FACTOR = FastClock::FACTOR;
+  FastClock game_clock;  // in nanoseconds
 
   std::string news;  // of a network match
   // F9 while the run stands by for another machine's answers: this machine's player asks to

@@ -48,6 +48,7 @@ void SdlBackend::Impl::show_title() {
 
 void SdlBackend::Impl::toggle_fast_forward() {
   fast = !fast;
+  game_clock.set(fast, now_ns());
   show_title();
   if (tracing()) std::fprintf(stderr, "[sdl] fast-forward %s\n", fast ? "on" : "off");
 }

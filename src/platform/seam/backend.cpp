@@ -72,6 +72,11 @@ void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   input::deliver_quit();
 }
 
+// A tape sees every call, and plays its own clock values: the rounds run.
+void skip_short_rounds(uint32_t left, uint32_t polls) {
+  if (!tape::active()) backend().skip_short_rounds(left, polls);
+}
+
 // A tape holds the answers of its run, asked once when it was recorded.
 bool has_mouse() { return tape::active() ? tape::has_mouse() : backend().has_mouse(); }
 uint32_t seed() { return tape::active() ? tape::seed() : backend().seed(); }

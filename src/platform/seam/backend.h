@@ -48,6 +48,12 @@ public:
   // News of a network match for the window's title ("waiting for Tank 3's player"); empty
   // for none.
   virtual void caption(const std::string& news) { (void)news; }
+  // Called between the rounds of a wait that reads the time of day and then polls `polls`
+  // times, round after round, until the time of day has moved on by `left` hundredths of a
+  // second from its last read. A backend whose clock is virtual may move it on at once over
+  // the rounds that would end short of that, as those calls would have moved it, when
+  // nothing could have come in during them; the rounds then go on. Real time: nothing.
+  virtual void skip_short_rounds(uint32_t left, uint32_t polls) { (void)left, (void)polls; }
   // Whether this machine's player asked, since the last call, to play the tank whose
   // player the match waits for (a host taking a stalled seat's tank over).
   virtual bool take_over_asked() { return false; }

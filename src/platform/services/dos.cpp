@@ -1,6 +1,8 @@
 // dos.cpp -- the clock, the data directory and the file search.
 #include "dos.h"
 #include <sys/stat.h>
+#include "crt.h"
+#include "mouse.h"
 #include "outside.h"
 
 namespace {
@@ -10,6 +12,20 @@ std::string data_dir_;  // empty: the current directory
 void GETTIME(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
   rf::outside::time_of_day(hour, minute, second, hundredths);
 }
+
+namespace rf {
+void wait_on_clock(uint32_t start, uint32_t span, uint16_t& hour, uint16_t& minute,
+                   uint16_t& second, uint16_t& hundredths) {
+  constexpr uint32_t DAY = 24u * 60 * 60 * 100;
+  for (;;) {
+    GETTIME(hour, minute, second, hundredths);
+    const uint32_t now = ((hour * 60u + minute) * 60u + second) * 100u + hundredths;
+    const uint32_t elapsed = (now + DAY - start % DAY) % DAY;
+    if (elapsed >= span || KEYPRESSED() || MOUSEPRESSED()) return;
+    outside::skip_short_rounds(span - elapsed, 2);
+  }
+}
+}  // namespace rf
 
 namespace rf {
 std::string data_path(const std::string& name) {

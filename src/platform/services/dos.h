@@ -10,6 +10,13 @@ uint16_t RANDOM(uint16_t n);
 void RANDOMIZE();
 
 namespace rf {
+// The game's wait on the clock: reads the time of day (as GETTIME) until it is `span`
+// hundredths of a second past `start` (hundredths since midnight, across midnight too), and
+// after each read short of it looks at the keyboard, then at the mouse, ending once a key
+// waits or a button is held. The last time read is left in the four values. The rounds that
+// can bring nothing may cost nothing (see skip_short_rounds in the backend).
+void wait_on_clock(uint32_t start, uint32_t span, uint16_t& hour, uint16_t& minute,
+                   uint16_t& second, uint16_t& hundredths);
 // Starts the generator's sequence for this seed.
 void seed_random(uint32_t seed);
 // The sequence of a program that has not seeded it yet.

@@ -11,6 +11,7 @@
 namespace rf {
 void reset_platform() {
   reset_raster();
+  set_drawing(true);
   reset_keyboard();
   reset_mouse();
   reset_random();

@@ -14,6 +14,7 @@
 #include <vector>
 #include "backend.h"
 #include "crt.h"
+#include "fast_clock.h"
 #include "graph.h"
 #include "input.h"
 #include "keys.h"
@@ -30,7 +31,7 @@ namespace rf {
 namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
-constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
+constexpr uint32_t FAST_FACTOR = FastClock::FACTOR;  // fast-forward: every DELAY this many times shorter
 // A hidden tab pauses the game: nothing is shown or heard there, and its showing again ends
 // the sleep.
 constexpr double PAUSED_MS = 60000;
@@ -96,10 +97,12 @@ private:
   static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
   void toggle_fast() {
     fast_ = !fast_;
+    game_clock_.set(fast_, now_us());
     rf_web_set_title(fast_ ? FAST_TITLE : TITLE);
   }
 
   double now() const { return emscripten_get_now() - started_; }
+  uint64_t now_us() const { return static_cast<uint64_t>(now() * 1000); }
   bool take_events();
   void sleep(double ms);
   void service(bool may_idle, double deadline = 0);
@@ -113,6 +116,7 @@ private:
   bool left_alt_ = false, right_alt_ = false;
   unsigned held_ = 0;  // the buttons pressed on the stage and not yet released
   bool fast_ = false;
+  FastClock game_clock_;  // in microseconds: the clocks the game reads run fast with it
   bool hidden_ = false;
   pad::Repeater pad_;
 
@@ -425,13 +429,15 @@ void WebBackend::retrace() {
 uint64_t WebBackend::ticks_ms() {
   clock_read_ = now();
   service(true);
-  return static_cast<uint64_t>(now());
+  return game_clock_.at(now_us()) / 1000;
 }
 
 void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
   clock_read_ = now();
   service(true);
-  const auto wall = std::chrono::system_clock::now();
+  const auto wall = std::chrono::system_clock::now() +
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::microseconds(game_clock_.ahead(now_us())));
   const std::time_t t = std::chrono::system_clock::to_time_t(wall);
   std::tm tm{};
   localtime_r(&t, &tm);
