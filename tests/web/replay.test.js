@@ -175,6 +175,14 @@ test('Save as GIF downloads the turn shown as ridgefire-script --gif films it', 
   assert.deepStrictEqual(got.delays, want.delays);
   assert.strictEqual(got.delays.reduce((a, b) => a + b), want.delays.reduce((a, b) => a + b));
   got.files.forEach((f, i) => assert.strictEqual(differ(f, want.files[i]), '0', `frame ${i}`));
+
+  // The button, reached with Tab and pressed with Enter, saves it again.
+  fs.rmSync(file);
+  for (let i = 0; i < 10 && await page.evaluate(() => document.activeElement.id) !== 'save-gif'; ++i) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  assert.deepStrictEqual(gifFrames(file).delays, want.delays);
+  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });
