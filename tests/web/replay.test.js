@@ -143,46 +143,52 @@ function gifFrames(gif) {
 const differ = (a, b) => spawnSync('compare', ['-metric', 'AE', a, b, 'null:'], { encoding: 'utf8' }).stderr.trim();
 
 test('Save as GIF downloads the turn shown as ridgefire-script --gif films it', async () => {
-  const png = (at) => {
-    const file = path.join(dir, `at-${at}.png`);
-    assert.strictEqual(native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, '--at', at, '--final-screenshot', file]).status, 0);
+  const picture = (...args) => {
+    const file = path.join(dir, `pic-${args.join('')}.png`);
+    const run = native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, ...args, '--final-screenshot', file]);
+    assert.strictEqual(run.status, 0, run.stderr);
     return file;
   };
-  const start = png('1.2'), next = png('1.3');
-  const run = native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, '--at', '1.2', '--gif', 'native.gif']);
-  assert.strictEqual(run.status, 0, run.stderr);
-  const want = gifFrames(path.join(dir, 'native.gif'));
-
+  const nativeGif = (at) => {
+    const run = native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, '--at', at, '--gif', `native-${at}.gif`]);
+    assert.strictEqual(run.status, 0, run.stderr);
+    return gifFrames(path.join(dir, `native-${at}.gif`));
+  };
   const page = await web.open(browser, share(SHORT, '--at', '1.2'));
   const downloads = fs.mkdtempSync(path.join(dir, 'gif-'));
   const cdp = await browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await whereSays(page, 'game 1 of 1, turn 2');
   await page.keyboard.press('Space');
-  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
-  // From the keyboard: G while watching.
-  await page.keyboard.press('g');
-  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('The GIF of game 1, turn 2 is saved'),
-    { timeout: 30000 }).catch(async () => assert.fail(await line(page)));
-  const file = path.join(downloads, 'ridgefire-1.2.gif');
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((ok) => setTimeout(ok, 100));
-  const got = gifFrames(file);
-  assert.ok(got.files.length >= 3, `${got.files.length} frames`);
-  assert.strictEqual(differ(got.files[0], start), '0', 'the first frame and --at 1.2');
-  assert.strictEqual(differ(got.files[got.files.length - 1], next), '0', 'the last frame and --at 1.3');
-  assert.notStrictEqual(differ(got.files[got.files.length >> 1], start), '0', 'the shot moves');
-  // The same frames at the same pace as the native film's.
-  assert.deepStrictEqual(got.delays, want.delays);
-  assert.strictEqual(got.delays.reduce((a, b) => a + b), want.delays.reduce((a, b) => a + b));
-  got.files.forEach((f, i) => assert.strictEqual(differ(f, want.files[i]), '0', `frame ${i}`));
+  // A turn with a shot, to the next one's start; the last turn, where a tank aims until the
+  // tape ends.
+  for (const [at, key, end, shot] of [['1.2', null, ['--at', '1.3'], true], ['1.3', 'ArrowRight', [], false]]) {
+    const turn = at.split('.')[1];
+    if (key) await page.keyboard.press(key);
+    await whereSays(page, `game 1 of 1, turn ${turn} (paused)`);
+    await page.keyboard.press('g');  // from the keyboard: G while watching
+    await page.waitForFunction((t) => document.getElementById('keys').textContent.startsWith(`The GIF of game 1, turn ${t} is saved`),
+      { timeout: 30000 }, turn).catch(async () => assert.fail(await line(page)));
+    const file = path.join(downloads, `ridgefire-${at}.gif`);
+    for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((ok) => setTimeout(ok, 100));
+    const got = gifFrames(file), want = nativeGif(at);
+    assert.ok(got.files.length >= (shot ? 3 : 2), `${at}: ${got.files.length} frames`);
+    assert.strictEqual(differ(got.files[0], picture('--at', at)), '0', `${at}: the first frame and the turn's start`);
+    assert.strictEqual(differ(got.files[got.files.length - 1], picture(...end)), '0', `${at}: the last frame and the end`);
+    if (shot) assert.notStrictEqual(differ(got.files[got.files.length >> 1], got.files[0]), '0', `${at}: the shot moves`);
+    // The same frames at the same pace as the native film's.
+    assert.deepStrictEqual(got.delays, want.delays, at);
+    got.files.forEach((f, i) => assert.strictEqual(differ(f, want.files[i]), '0', `${at}: frame ${i}`));
+  }
 
   // The button, reached with Tab and pressed with Enter, saves it again.
-  fs.rmSync(file);
+  const again = path.join(downloads, 'ridgefire-1.3.gif');
+  fs.rmSync(again);
   for (let i = 0; i < 10 && await page.evaluate(() => document.activeElement.id) !== 'save-gif'; ++i) await page.keyboard.press('Tab');
   await page.keyboard.press('Enter');
-  for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((ok) => setTimeout(ok, 100));
-  assert.deepStrictEqual(gifFrames(file).delays, want.delays);
-  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  for (let i = 0; i < 100 && !fs.existsSync(again); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  assert.deepStrictEqual(gifFrames(again).delays, nativeGif('1.3').delays);
+  await whereSays(page, 'game 1 of 1, turn 3 (paused)');
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });
