@@ -10,21 +10,22 @@
 
 namespace rf {
 namespace {
-constexpr uint32_t HOLD_CS = 200;     // the last picture stays this long before it begins again
-constexpr uint64_t FRAME_MS = 20;     // the window's presents, a browser's shortest GIF frame
+constexpr uint32_t HOLD_CS = 200;  // the last picture stays this long before it begins again
+constexpr uint64_t FRAME_MS = 20;  // the window's presents, a browser's shortest GIF frame
 const size_t PIXELS = static_cast<size_t>(SCREEN_W) * SCREEN_H;
 
 // The screen looked at as every call starts, as the window would present it then (a retrace
 // always; otherwise once a frame's time has passed).
 class Filming final : public RelayBackend {
 public:
-  Filming(HeadlessBackend& hb, int scale, GifFrames::Sink sink) : RelayBackend(hb), hb_(hb), frames(scale, std::move(sink)) {}
-  HeadlessBackend& hb_;
+  Filming(HeadlessBackend& base, int scale, GifFrames::Sink sink)
+      : RelayBackend(base), hb(base), frames(scale, std::move(sink)) {}
+  HeadlessBackend& hb;
   GifFrames frames;
-  bool rolling = false;
+  bool rolling = false;  // from the turn's start on
   void look(bool now) {
-    if (!rolling || (!now && hb_.now() - last_ < FRAME_MS)) return;
-    last_ = hb_.now();
+    if (!rolling || (!now && hb.now() - last_ < FRAME_MS)) return;
+    last_ = hb.now();
     frames.look(last_);
   }
   void poll() override { look(false), inner_.poll(); }
@@ -49,8 +50,8 @@ std::vector<uint8_t> gif_palette() {
   return rgb;
 }
 
+// Nothing shown yet holds no colour: the first frame is all of the screen.
 GifFrames::GifFrames(int scale, Sink sink) : scale_(scale), sink_(std::move(sink)), shown_(PIXELS, 0xFF) {}
-// (shown_ holds no colour at first: the first frame is all of the screen)
 
 void GifFrames::look(uint64_t t_ms) {
   if (frame_version() == looked_version_) return;
@@ -89,7 +90,6 @@ void GifFrames::put(uint32_t delay_cs) {
   }
   ok_ = ok_ && sink_(f);
   shown_ = pending_;
-  ++frames_;
 }
 
 bool GifFrames::finish() {
@@ -116,7 +116,7 @@ bool end_film() {
   if (!filming) return true;
   filming->look(true);
   const bool ok = filming->frames.finish();
-  set_backend(&filming->hb_);
+  set_backend(&filming->hb);
   filming.reset();
   return ok;
 }

@@ -32,7 +32,6 @@ public:
   void look(uint64_t t_ms);
   // The last frame, held for a while; false when a frame could not be written.
   bool finish();
-  size_t frames() const { return frames_; }
 
 private:
   void put(uint32_t delay_cs);
@@ -44,7 +43,6 @@ private:
   uint64_t pending_cs_ = 0;       // its moment, in hundredths of a second
   bool has_pending_ = false;
   uint64_t looked_version_ = ~0ull;
-  size_t frames_ = 0;
 };
 
 // Films the replay being checked on hb, sought to a turn (tape::seek), from that turn's start
