@@ -89,7 +89,7 @@ sed 's/type 30$/type 200/' "$here/../bench/ten_computers_hour.script" >"$tmp/lon
 for c in "4 TAPE: $tmp/ten.rftape: it has no game 6 (it holds games 1 to 5)|$tmp/ten.rftape --at 6" \
          "4 TAPE: $tmp/none.rftape: it cannot be opened: No such file or directory|$tmp/none.rftape" \
          "2 ridgefire: --site needs a web address, http:// or https://, without a #|$tmp/ten.rftape --site file:///x" \
-         "1 ridgefire: $tmp/long.rftape makes a link of 119 KB, too long to share (at most 8 KB): share the tape file itself|$tmp/long.rftape"; do
+         "1 ridgefire: $tmp/long.rftape makes a link of 124 KB, too long to share (at most 8 KB): share the tape file itself|$tmp/long.rftape"; do
   want=${c%%|*}
   read -ra args <<<"${c#*|}"
   got=$(share "${args[@]}")

@@ -21,16 +21,17 @@ trap cleanup EXIT
 virtual_screen 800x600
 cd "$build" || exit 1
 
-# start [ARGS...]: the game in its own job (so that it takes Ctrl-C), its window in $win.
+# start NAME [ARGS...]: the game in its own job (so that it takes Ctrl-C), its window in $win;
+# $limit before it, when set, runs it under that wrapper.
 start() {
   local name=$1; shift
   set -m
-  ./ridgefire "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
+  ${limit:-} ./ridgefire "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" &
   app=$!
   set +m
   win=
   for _ in $(seq 100); do
-    win=$(xdotool search --name '^RIDGEFIRE' 2>/dev/null | head -1)
+    win=$(xdotool search --pid "$app" --name '^RIDGEFIRE' 2>/dev/null | head -1)
     [ -n "$win" ] && break
     sleep 0.1
   done
@@ -147,6 +148,64 @@ check "killed mid-turn, --resume shows the turn as it was ($(differ crashed cras
   alike crashed crash_resumed
 kill -INT "$app"
 ended
+
+# ---- two windows at once: the second records a tape of its own, and both tapes play
+export XDG_STATE_HOME=$tmp/two
+begin() { keys Down Down Return Down Return Escape y Escape; sleep 0.5; keys Escape; sleep 1.5; keys Up Up; }
+start first_of_two
+begin
+first=$app
+start second_of_two
+begin
+second=$app
+sleep 1
+kill -INT "$second" "$first"
+app=$second; ended
+app=$first; ended
+own=$(sed -nE 's/^TAPE: another window is recording .*; this match is recorded to (.*)$/\1/p' "$tmp/second_of_two.err")
+check "the second window says it records to a tape of its own ($own)" [ -s "$own" ]
+replay_headless first_tape "$tmp/two/ridgefire/current.rftape"
+first_code=$?
+replay_headless second_tape "$own"
+check "and both tapes play to their ends (exit $first_code and $?)" \
+  bash -c "[ '$first_code' = 0 ] && grep -q '\"lift\": 2' '$tmp/first_tape.json' && grep -q '\"lift\": 2' '$tmp/second_tape.json'"
+
+# ---- a new match keeps the unfinished one aside, to resume
+cp "$tmp/two/ridgefire/current.rftape" "$tmp/unfinished.rftape"
+start new_match
+kill -INT "$app"
+ended
+aside=$(sed -nE 's/^TAPE: the unfinished match is kept as (.*); ridgefire --resume .* goes on with it$/\1/p' "$tmp/new_match.err")
+check "a new match keeps the unfinished one as $aside, and says so" cmp -s "$aside" "$tmp/unfinished.rftape"
+check "and its own tape is new" bash -c "! cmp -s '$tmp/two/ridgefire/current.rftape' '$tmp/unfinished.rftape'"
+start aside_resumed --resume "$aside"
+shot aside_resumed
+kill -INT "$app"
+ended
+replay_headless aside_tape "$aside"
+check "the unfinished match resumes from there (exit $code) and records on" \
+  bash -c "[ '$code' = 0 ] && [ \$(stat -c %s '$aside') -gt \$(stat -c %s '$tmp/unfinished.rftape') ] && grep -q '\"lift\": 2' '$tmp/aside_tape.json'"
+
+# ---- an empty current.rftape is no match to resume
+export XDG_STATE_HOME=$tmp/empty
+mkdir -p "$tmp/empty/ridgefire"
+: >"$tmp/empty/ridgefire/current.rftape"
+start empty_resumed --resume
+kill -INT "$app"
+ended
+check "--resume of an empty current.rftape begins a new match (exit $code)" \
+  bash -c "[ '$code' = 0 ] && grep -q '^TAPE: there is no match to resume in $tmp/empty/ridgefire; a new one begins' '$tmp/empty_resumed.err'"
+
+# ---- a tape that cannot be written: the title says the recording stopped
+export XDG_STATE_HOME=$tmp/full
+printf '#!/bin/sh\ntrap "" XFSZ\nulimit -f 0\nexec "$@"\n' >"$tmp/limited"
+chmod +x "$tmp/limited"
+limit=$tmp/limited start no_room
+title=$(xdotool getwindowname "$win")
+kill -INT "$app"
+ended
+check "with no room for the tape the title says why ($title)" \
+  bash -c "[ '$title' = 'RIDGEFIRE - recording stopped: File too large' ] && [ ! -s '$tmp/full/ridgefire/current.rftape' ]"
 
 # ---- tapes that cannot be, a folder that cannot be
 export XDG_STATE_HOME=$tmp/resume

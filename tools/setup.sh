@@ -5,7 +5,7 @@ RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev 
 # What cpack -G DEB needs to make the Debian package (the suite makes one).
 RF_PACKAGING="dpkg-dev file lintian"
 # What web/build needs for the browser version, and the web tests for driving it.
-RF_WEB_PACKAGES="emscripten"
+RF_WEB_PACKAGES="emscripten brotli"
 RF_WEB_TEST_PACKAGES="chromium"
 
 rf_install_packages() {

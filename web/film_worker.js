@@ -1,9 +1,9 @@
 // film_worker.js -- the script of Save as GIF's worker, before the program (film.cpp): it takes
-// the page's job (the tape, the turn, the data files and the encoder's file), has the program
-// film the turn, encodes the frames with omggif and hands the GIF back; or why it could not.
+// the page's job (the program's WebAssembly, the tape, the turn, the data files and the
+// encoder's file, the last two by the names the site gives them), has the program film the
+// turn, encodes the frames with omggif and hands the GIF back; or why it could not.
 var RfFilm = {
   job: null,
-  ready: false,
   frames: [],
   palette: [],
   failed: '',
@@ -47,11 +47,18 @@ var RfFilm = {
   },
 };
 
+// The program starts once the job brings its WebAssembly.
+var rfFilmStart = null;
+Module['instantiateWasm'] = function(imports, ready) {
+  rfFilmStart = function(wasm) {
+    WebAssembly.instantiate(wasm, imports).then(function(r) { ready(r.instance, r.module); }, function(e) {
+      postMessage({why: 'its program could not start: ' + e.message});
+    });
+  };
+  return {};
+};
 self.onmessage = function(e) {
   RfFilm.job = e.data;
-  if (RfFilm.ready) RfFilm.run();
+  rfFilmStart(e.data.wasm);
 };
-Module['onRuntimeInitialized'] = function() {
-  RfFilm.ready = true;
-  if (RfFilm.job) RfFilm.run();
-};
+Module['onRuntimeInitialized'] = RfFilm.run;

@@ -1,5 +1,6 @@
-// checksum.cpp -- the checksum of the match at the start of a turn: what decides the rest of the
-// game (the field, the wind, the players' records), laid out in a fixed order and width.
+// checksum.cpp -- the checksums of the match at the start of a turn: what decides the rest of
+// the game (the field, the wind, the players' records) and the match's settings and rules,
+// laid out in a fixed order and width.
 #include "checksum.h"
 #include "globals.h"
 
@@ -34,6 +35,18 @@ uint32_t match_checksum() {
     f.add(static_cast<uint32_t>(p.SCORE), 4);
     f.add(p.WINS, 1);
     for (long w = p.OWNS.low(); w <= p.OWNS.high(); ++w) f.add(static_cast<uint16_t>(p.OWNS[w]), 2);
+  }
+  return f.h;
+}
+
+uint32_t rules_checksum() {
+  Fnv f;
+  for (const uint8_t v : {NUMPLAYERS, NUMGAMES, TERRAIN, WIND, WALLS, MODE, CHEATING}) f.add(v, 1);
+  for (const bool v : {SOUND_ON, E_GROUND, E_TANKS, CANMOVE, SELFDESTRUCT, ALL_FIRE_AT_ONCE}) f.add(v, 1);
+  for (long i = PLAYER.low(); i <= PLAYER.high(); ++i) {
+    f.add(PLAYER[i].NATURE, 1);
+    for (const char ch : PLAYER[i].NAME) f.add(static_cast<uint8_t>(ch), 1);
+    f.add(0, 1);
   }
   return f.h;
 }

@@ -90,7 +90,7 @@ void MAIN_GAME() {
       // skipped and the round gives no turns once one tank is left.
       A = active_tanks();
       if (!PLAYER[WHO].ACTIVE || A < 2) continue;
-      rf::tape_mark(rf::match_checksum(), GAME, ++turn);
+      rf::tape_mark(rf::match_checksum(), rf::rules_checksum(), GAME, ++turn);
 
       if (WIND == 3) {
         DO_WIND();
@@ -209,6 +209,7 @@ int game_main() {
       std::fflush(stdout);
     }
   }
+  rf::tape_end(rf::match_checksum(), rf::rules_checksum());
   return 0;
 }
 

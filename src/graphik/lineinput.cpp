@@ -33,6 +33,7 @@ std::string GRAPHREADLN(int16_t AAA, int16_t BBB, int16_t LIMITIZER) {
                               static_cast<int16_t>(y + C - 1));
   PUT_IMAGE(cell_x(0), y, cursor, XORPUT);
 
+  const rf::TextEntry entry;
   // A run that ends while the field waits (the window closed) unwinds from here.
   try {
     for (;;) {

@@ -2,12 +2,17 @@
 // the same state and on the same picture as the run without a tape, byte for byte; a resumed
 // half ends as the whole run; a bad tape stops with one line that says what is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include "command_line.h"
 #include "tape_format.h"
@@ -224,3 +229,173 @@ TEST_F(TapeRun, ABadTapeStopsWithOneLineThatSaysWhatIsWrong) {
 }
 
 }  // namespace
+
+// ---- tapes against faults of the machine and of the bytes
+
+namespace {
+
+// A small real tape: two humans begin, shop nothing, the first fires once, Escape ends the
+// game and the match.
+const char* const SHORT_MATCH =
+    "wait 200\nkey Esc\nkey y\nkey Esc\nkey Esc\nwait 500\nkey Up\nkey Enter\nwait 3000\n"
+    "key Esc\nkey y\nkey y\nwait 500\nkey Space\n";
+
+}  // namespace
+
+// Every single bit of a small tape flipped: refused with one line, or played to the end the
+// original had. A flipped rule, key or count after the last turn must not pass unnoticed.
+TEST_F(TapeRun, EveryFlippedBitIsRefusedOrEndsAsTheOriginal) {
+  const fs::path dir = root / "flips";
+  fs::create_directories(dir);
+  put(dir / "run.txt", SHORT_MATCH);
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  const Ending original = run(dir, "original", "--seed 3" + data + " --record t.rftape run.txt");
+  ASSERT_EQ(original.code, 0) << original.err;
+  const std::string good = slurp(dir / "t.rftape");
+  ASSERT_LT(good.size(), 400u);
+  const size_t flips = good.size() * 8;
+  std::vector<Ending> ends(flips);
+  std::atomic<size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (size_t i; (i = next++) < flips;) {
+        std::string bad = good;
+        bad[i / 8] = static_cast<char>(bad[i / 8] ^ (1 << (i % 8)));
+        const std::string name = "f" + std::to_string(i);
+        put(dir / (name + ".rftape"), bad);
+        ends[i] = run(dir, name, "--max-time 3600 --replay " + name + ".rftape" + data);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  int refused = 0;
+  for (size_t i = 0; i < flips; ++i) {
+    SCOPED_TRACE("byte " + std::to_string(i / 8) + ", bit " + std::to_string(i % 8));
+    const Ending& e = ends[i];
+    if (e.code == 4) {
+      ++refused;
+      // The one line, and the runner's closing line of the virtual time.
+      EXPECT_EQ(e.err.rfind("TAPE: ", 0), 0u) << e.err;
+      EXPECT_EQ(e.err.find("\n"), e.err.find("\nvirtual time: ")) << e.err;
+      EXPECT_EQ(std::count(e.err.begin(), e.err.end(), '\n'), 2) << e.err;
+    } else {
+      EXPECT_EQ(e.code, 0) << e.err;
+      EXPECT_TRUE(e.state == original.state) << "another end: " << e.err;
+      EXPECT_TRUE(e.screen == original.screen) << "another picture: " << e.err;
+      EXPECT_EQ(e.out, original.out);
+    }
+  }
+  EXPECT_GT(refused, static_cast<int>(flips / 2));
+}
+
+// A file-size limit stops the recording in the middle of the match: the tape is cut back to
+// its last whole record, says so once, and plays and resumes to where it stopped.
+TEST_F(TapeRun, AFailedWriteLeavesAWholeTape) {
+  const fs::path dir = root / "full";
+  fs::create_directories(dir);
+  std::string script = golden("ten_computers");  // without its states, which the limit stops too
+  for (size_t at; (at = script.find("state ")) != std::string::npos;) script.erase(at, script.find('\n', at) + 1 - at);
+  put(dir / "run.txt", script);
+  const std::string cmd = "cd '" + dir.string() + "' && (ulimit -f 1; exec '" RF_SCRIPT_RUNNER
+                          "' --seed 2 --dir '" RF_BINARY_DIR "' --record t.rftape run.txt) >/dev/null 2>err";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(slurp(dir / "err").rfind("TAPE: cannot write t.rftape: File too large; the game goes on without it\n", 0), 0u)
+      << slurp(dir / "err");
+  EXPECT_LE(fs::file_size(dir / "t.rftape"), 1024u);
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  EXPECT_EQ(run(dir, "replayed", "--replay t.rftape" + data).code, 0);
+  put(dir / "more.txt", "wait 1000\n");
+  const Ending resumed = run(dir, "resumed", "--resume t.rftape" + data + " more.txt");
+  EXPECT_EQ(resumed.code, 0) << resumed.err;
+  EXPECT_GT(fs::file_size(dir / "t.rftape"), 1024u);  // written on
+}
+
+// Files that are no tapes are refused at once, whatever reading them would cost; so is a tape
+// of a few bytes that asks for more deliveries than the run's time limit could play.
+TEST_F(TapeRun, WhatCannotBeATapeIsRefusedAtOnce) {
+  const fs::path dir = root / "odd";
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.rftape").c_str(), 0600), 0);
+  fs::resize_file((put(dir / "sparse.rftape", ""), dir / "sparse.rftape"), 2ull << 30);
+  // The header of a tape of these data files.
+  put(dir / "wait.txt", "wait 100\n");
+  ASSERT_EQ(run(dir, "short", "--dir '" RF_BINARY_DIR "' --record short.rftape wait.txt").code, 0);
+  rf::tape::Reader r;
+  ASSERT_TRUE(r.open(slurp(dir / "short.rftape")));
+  const rf::tape::Header h = r.header();
+  put(dir / "huge.rftape", rf::tape::header_bytes(h));
+  fs::resize_file(dir / "huge.rftape", 300ull << 20);
+  // Two runs of a billion empty deliveries each, in a dozen bytes.
+  put(dir / "long.rftape", rf::tape::header_bytes(h) + "\x71\xf8\xff\xff\xff\x03\x07\x71\xf7\xff\xff\xff\x03");
+  struct Case {
+    std::string tape, says;
+  } cases[] = {
+      {"fifo.rftape", "it is not a regular file: it is a named pipe"},
+      {"/dev/zero", "it is not a regular file: it is a device"},
+      {"sparse.rftape", "it is not a tape"},
+      {"huge.rftape", "it is larger than a tape may be (256 MB)"},
+      {"long.rftape", "it asks for 2147483648 deliveries, more than the time limit of 86400 s can play"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tape);
+    const auto start = std::chrono::steady_clock::now();
+    const Ending e = run(dir, "odd", "--replay " + c.tape + " --dir '" RF_BINARY_DIR "'");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(e.code, 4) << e.err;
+    EXPECT_EQ(e.err.substr(0, e.err.find('\n')), "TAPE: " + c.tape + ": " + c.says);
+  }
+}
+
+// A resumed run goes on at the moment its tape was cut, so the time limit falls where it fell
+// in the straight run: cut where the writer wrote out (a window killed) or by a time limit of
+// its own, ten computers end at the same turn in the same state.
+TEST_F(TapeRun, AResumedRunMeetsTheTimeLimitWhereTheStraightRunDid) {
+  const fs::path dir = root / "limit";
+  fs::create_directories(dir);
+  std::string script = golden("ten_computers");
+  script = script.substr(0, script.find("state settings.json")) + "key y\n";
+  put(dir / "run.txt", script);
+  put(dir / "rest.txt", "# the computers play on\n");
+  const std::string data = " --dir '" RF_BINARY_DIR "'";
+  const Ending straight = run(dir, "straight", "--max-time 300 --seed 2" + data + " --record straight.rftape run.txt");
+  ASSERT_EQ(straight.code, 3) << straight.err;
+  const std::string whole = slurp(dir / "straight.rftape");
+  // Where the writer wrote out: after the turns' marks.
+  std::vector<size_t> cuts;
+  rf::tape::Reader r;
+  ASSERT_TRUE(r.open(whole));
+  for (int marks = 0; r.peek(); r.take())
+    if (r.peek()->kind == rf::tape::Unit::mark && ++marks % 25 == 1) {
+      r.take();
+      if (r.peek()) cuts.push_back(r.offset());
+      if (!r.peek()) break;
+    }
+  ASSERT_GE(cuts.size(), 3u);
+  for (const size_t cut : cuts) {
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    put(dir / "cut.rftape", whole.substr(0, cut));
+    same_end(straight, run(dir, "cut", "--max-time 300 --resume cut.rftape" + data + " rest.txt"));
+  }
+  for (const char* first : {"120", "200.5"}) {
+    SCOPED_TRACE(std::string("the first half to ") + first + " s");
+    ASSERT_EQ(run(dir, "half", "--max-time " + std::string(first) + " --seed 2" + data + " --record half.rftape run.txt").code, 3);
+    same_end(straight, run(dir, "resumed", "--max-time 300 --resume half.rftape" + data + " rest.txt"));
+  }
+}
+
+// The tape reaches the disk at the end of every game and at its end, not at every write.
+TEST_F(TapeRun, ATapeIsSyncedAtEveryNewGameAndAtItsEnd) {
+  if (std::system("command -v strace >/dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+  const fs::path dir = root / "sync";
+  fs::create_directories(dir);
+  put(dir / "run.txt", golden("ten_computers"));
+  // (The leak checker of a sanitizer build does not run under a tracer.)
+  const std::string cmd = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=fsync,fdatasync -o trace '" RF_SCRIPT_RUNNER
+                          "' --seed 2 --dir '" RF_BINARY_DIR "' --record t.rftape run.txt >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // Five games: four new ones, and the end.
+  std::ifstream trace(dir / "trace");
+  int syncs = 0;
+  for (std::string line; std::getline(trace, line);) syncs += line.find("sync(") != std::string::npos;
+  EXPECT_EQ(syncs, 5);
+}

@@ -172,6 +172,20 @@ TEST_F(MenuTest, AClickOnAnotherOptionChoosesIt) {
   }
 }
 
+// A press and its release that both come before the menu looks (a quick click, a tap) still
+// move the highlight and choose, as a click held for a while does.
+TEST_F(MenuTest, AClickReleasedBeforeTheMenuLooksChoosesToo) {
+  for (int16_t was : {4, 3}) {
+    SCOPED_TRACE(was);
+    main_menu().LASTWHERE = was;
+    input::mouse_move(300, TY + 40);  // option 3
+    input::mouse_button(1, true);
+    input::mouse_button(1, false);
+    EXPECT_EQ(MENUR(0, false), 3);
+    EXPECT_EQ(RETURNCODE, ' ');
+  }
+}
+
 TEST_F(MenuTest, AClickOnTheRightmostCellOfTheWindowIsInside) {
   main_menu().LASTWHERE = 1;
   hb.click(TX + WIDTH + 7, TY + 30);

@@ -289,12 +289,14 @@ TEST(ScriptRun, AReleaseDoesNotWaitBehindAKeyTheProgramCannotTakeYet) {
     seen_by_state = typed;
     return true;
   };
-  Outcome r = run("down left\nkey m\nup left\nstate s.json\nkey q\n", {"--max-time", "100"},
+  Outcome r = run("down left\nkey m\nup left\nstate s.json\nkey q\n", {"--max-time", "200"},
                   program, state);
   EXPECT_EQ(r.code, 0) << r.err;
   // The release falls due 40 ms after the press, its gap after the key's due time: two
-  // passes of 25 ms see the button held.
-  EXPECT_EQ(repeats, 2);
+  // passes of 25 ms see the button held, and, as it was seen held only twice, two more see it
+  // still held (a quick click lasts for a menu's looks); a release that waited behind the key
+  // would never let the program take it.
+  EXPECT_EQ(repeats, 4);
   EXPECT_EQ(typed, "m");
   EXPECT_EQ(seen_by_state, "m");
 

@@ -249,6 +249,36 @@ TEST_F(Services, VisibilityIsAFlagNotACounter) {
   EXPECT_FALSE(rf::mouse_visible());
 }
 
+// A click whose release came before any look reads as held for a few looks, then let go,
+// with no further event: a pause it ends does not wait for another. Asking for a button's
+// counts ends it at once, and the counts are the events'.
+TEST_F(Services, AClickBetweenTwoLooksIsSeenHeldThenLetGo) {
+  uint16_t n;
+  uint8_t col, row;
+  rf::input::mouse_button(2, true);
+  rf::input::mouse_button(2, false);
+  EXPECT_TRUE(MOUSEPRESSED());
+  EXPECT_EQ(rf::mouse_buttons(), 0u);  // what the tape hears: the events themselves
+  EXPECT_EQ(MOUSEKEYWORD(), 2);
+  EXPECT_FALSE(MOUSEPRESSED());
+  EXPECT_LT(hb.now(), 20u);  // no wait for another event
+
+  rf::input::mouse_button(1, true);
+  rf::input::mouse_button(1, false);
+  rf::input::mouse_button(1, true);  // a second press while the first still reads held
+  rf::input::mouse_button(1, false);
+  for (int look = 1; look <= 4; ++look) EXPECT_TRUE(MOUSEPRESSED()) << look;
+  EXPECT_FALSE(MOUSEPRESSED());
+  rf::input::mouse_button(1, true);
+  rf::input::mouse_button(1, false);
+  EXPECT_TRUE(MOUSEPRESSED());
+  EXPECT_TRUE(MOUSEBUTTONPRESSED(1, n, col, row));
+  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(MOUSEBUTTONRELEASED(1, n, col, row));
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(MOUSEPRESSED());
+}
+
 TEST_F(Services, MousekeywordWaitsForPressAndReleaseAndClearsTheCounts) {
   hb.down(1);
   hb.down(2, 30);

@@ -210,7 +210,7 @@ TEST(TapeFormat, EveryBadTapeIsNamedForWhatIsWrong) {
   const std::string good = tape_of(run);
   const std::string head = header_bytes(header());
   Header other = header();
-  other.format = 2;
+  other.format = 3;
   // The version's length byte is the eleventh; the version follows it.
   const std::string long_version = head.substr(0, 10) + char(65) + std::string(65, '1') + head.substr(16);
   const std::string blank_version = head.substr(0, 11) + "9 8.7" + head.substr(16);
@@ -223,12 +223,12 @@ TEST(TapeFormat, EveryBadTapeIsNamedForWhatIsWrong) {
       {"text", "key Enter\nkey y\n", "it is not a tape"},
       {"the magic alone", head.substr(0, 8), "it is cut short in its header"},
       {"half a header", head.substr(0, 20), "it is cut short in its header"},
-      {"a newer format", header_bytes(other), "it is of tape format 2; this game reads format 1"},
+      {"a newer format", header_bytes(other), "it is of tape format 3; this game reads formats 1 to 2"},
       {"a version too long", long_version, "its header is corrupt"},
       {"a version with a blank", blank_version, "its header is corrupt"},
       {"cut inside a record", good.substr(0, good.size() - 1), "it is cut short in the middle of a record"},
-      {"cut inside a delivery", body_of({0x09, 0x02, 'a', 0}), "it is cut short in the middle of a record"},
-      {"a zero byte", body_of({0x00}),
+      {"cut inside a delivery", body_of({0x09, 0x02, 'a', 30}), "it is cut short in the middle of a record"},
+      {"a zero byte before more", body_of({0x00, 0x01}),
        "it is corrupt at byte " + std::to_string(head.size()) + ": a record of no known kind"},
       {"an unknown kind", body_of({0x0f}), "a record of no known kind"},
       {"an event without its stamp", body_of({0x82, 'a', 0}), "a delivery without its stamp"},
@@ -244,6 +244,19 @@ TEST(TapeFormat, EveryBadTapeIsNamedForWhatIsWrong) {
        "more deliveries than a run can make"},
       {"a number of eleven bytes", body_of({0x71, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f}),
        "a number too large"},
+      // The bounds of the numbers: a tenth byte holds only the 64th bit; a small value is its
+      // seven inline plus the rest; a repeat's deliveries are counted before they can wrap.
+      {"a game's number of ten bytes, the last past the 64th bit",
+       body_of({0x0a, 1, 2, 3, 4, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x02, 1}), "a number too large"},
+      {"a game's number of 2^63", body_of({0x0a, 1, 2, 3, 4, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 1}),
+       "a turn's mark out of range"},
+      {"a run of 2^64 + 1 deliveries", body_of({0x71, 0xf9, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
+       "a number too large"},
+      {"a run of 2^64 deliveries", body_of({0x71, 0xf8, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
+       "more deliveries than a run can make"},
+      {"a repeat of 2^64 deliveries",  // 2^34 cycles of a run of 2^30 - 1 and a clock read
+       body_of({0x71, 0xf7, 0xff, 0xff, 0xff, 0x03, 0x07, 0x0b, 2, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}),
+       "more deliveries than a run can make"},
       {"a time of day past midnight", body_of({0x78, 0xff, 0xff, 0xff, 0x7f}), "a time of day out of range"},
   };
   for (const Case& c : cases) {
@@ -252,6 +265,24 @@ TEST(TapeFormat, EveryBadTapeIsNamedForWhatIsWrong) {
     EXPECT_FALSE(r.open(c.bytes));
     EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
   }
+}
+
+// A file whose last blocks never reached the disk: zeros after the last whole record end the
+// tape there, a record they cut short included; zeros with records after them are no tail.
+TEST(TapeFormat, AZeroFilledTailEndsTheTape) {
+  std::vector<Unit> run = a_run();
+  run.pop_back();  // to end in a delivery, a record of its own
+  const std::string good = tape_of(run);
+  const std::string zeros(4096, '\0');
+  Reader r;
+  ASSERT_TRUE(r.open(good + zeros)) << r.error();
+  EXPECT_EQ(read_all(r), merged(run));
+  EXPECT_EQ(r.bytes(), good);  // a resumed tape is written on from there
+  ASSERT_TRUE(r.open(good.substr(0, good.size() - 2) + zeros)) << r.error();
+  run.pop_back();
+  EXPECT_EQ(read_all(r), merged(run));
+  EXPECT_FALSE(r.open(good + zeros + good.substr(header_bytes(header()).size())));
+  EXPECT_NE(r.error().find("a record of no known kind"), std::string::npos) << r.error();
 }
 
 TEST(TapeFormat, RandomBytesAfterAGoodHeaderNeverReadPastTheirEnd) {
@@ -412,7 +443,7 @@ TEST_F(TapeModes, ASinkIsWrittenAsTheFileIsAndGoesOnFromWhereAResumedTapeWentLiv
   ASSERT_TRUE(tape::record_also(kept.sink()));
   EXPECT_EQ(kept.bytes, file_bytes(path));  // the header
   READKEY();
-  tape_mark(5, 1, 1);  // a turn writes out what came before it
+  tape_mark(5, 0, 1, 1);  // a turn writes out what came before it
   EXPECT_GT(kept.bytes.size(), tape::header_bytes(tape::header()).size());
   EXPECT_EQ(kept.bytes, file_bytes(path));
   READKEY();
@@ -429,7 +460,7 @@ TEST_F(TapeModes, ASinkIsWrittenAsTheFileIsAndGoesOnFromWhereAResumedTapeWentLiv
   ASSERT_TRUE(tape::record_also(resumed.sink()));
   EXPECT_EQ(resumed.anew, 0);
   READKEY();
-  tape_mark(5, 1, 1);
+  tape_mark(5, 0, 1, 1);
   READKEY();
   hb.key(KeyWord{'c', 46});
   EXPECT_EQ(READKEY(), 'c');  // live
@@ -490,13 +521,42 @@ TEST_F(TapeModes, AWatchedTapeKeepsItsPaceIgnoresTheBackendsKeysAndEndsWithAQuit
   EXPECT_FALSE(KEYPRESSED());
 }
 
+// A stamp decades after the last one: watched, the pause is a second and a line, not for ever.
+TEST_F(TapeModes, AWatchedTapesAbsurdPauseIsShortened) {
+  ASSERT_TRUE(tape::record(path));
+  tape::stop();
+  std::string bytes = file_bytes(path);  // the header of a tape of this game
+  tape::Writer w;
+  w.add(tape::Unit{tape::Unit::plain, 1, {{tape::Event::key, 'x', 45}}, 35ull * 365 * 24 * 3600 * 1000});
+  bytes += w.take(true);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+
+  struct Impatient : Spy {
+    using Spy::Spy;
+    void delay(uint32_t ms) override {
+      Spy::delay(ms);
+      if (delayed > 2 * tape::LONGEST_PAUSE_MS) throw std::runtime_error("still waiting");
+    }
+  } spy(hb);
+  new_run(spy);
+  tape::replay(path, tape::Mode::watch);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(READKEY(), 'x');
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "TAPE: " + path + ": a pause of 18396000 minutes on the tape is shortened to a second\n");
+  EXPECT_EQ(spy.delayed, 1000u);
+}
+
 TEST_F(TapeModes, APlayedTapeStopsWhereItPartsFromTheGame) {
   hb.key(KeyWord{'k', 37});
   ASSERT_TRUE(tape::record(path));
-  tape_mark(10, 1, 1);
+  tape_mark(10, 0, 1, 1);
   KEYPRESSED();
   now_of_day();
-  tape_mark(11, 1, 2);
+  tape_mark(11, 0, 1, 2);
   READKEY();
   tape::stop();
   struct Case {
@@ -504,12 +564,12 @@ TEST_F(TapeModes, APlayedTapeStopsWhereItPartsFromTheGame) {
     void (*game)();
     const char* says;  // nothing: it plays to the end
   } cases[] = {
-      {"the same", [] { tape_mark(10, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(11, 1, 2), READKEY(); }, nullptr},
+      {"the same", [] { tape_mark(10, 0, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(11, 0, 1, 2), READKEY(); }, nullptr},
       {"an input poll first", [] { KEYPRESSED(); }, "before the first turn"},
-      {"a clock read for a poll", [] { tape_mark(10, 1, 1), now_of_day(); }, "at game 1, turn 1"},
-      {"a turn for a poll", [] { tape_mark(10, 1, 1), tape_mark(11, 1, 2); }, "at game 1, turn 2"},
-      {"another state", [] { tape_mark(10, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(12, 1, 2); }, "at game 1, turn 2"},
-      {"another random draw", [] { RANDOM(6), tape_mark(10, 1, 1); }, "at game 1, turn 1"},
+      {"a clock read for a poll", [] { tape_mark(10, 0, 1, 1), now_of_day(); }, "at game 1, turn 1"},
+      {"a turn for a poll", [] { tape_mark(10, 0, 1, 1), tape_mark(11, 0, 1, 2); }, "at game 1, turn 2"},
+      {"another state", [] { tape_mark(10, 0, 1, 1), KEYPRESSED(), now_of_day(), tape_mark(12, 0, 1, 2); }, "at game 1, turn 2"},
+      {"another random draw", [] { RANDOM(6), tape_mark(10, 0, 1, 1); }, "at game 1, turn 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

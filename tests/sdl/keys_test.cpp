@@ -110,6 +110,49 @@ TEST_F(Keys, TextWithoutAKeyDownIsTyped) {
   EXPECT_EQ(drain(), "129");
 }
 
+// A game pad's buttons, d-pad, stick and triggers come as the keys of the README's map; a
+// held one repeats, and a press let go before the game looked still brings its key.
+TEST_F(Keys, APadPlaysTheGamesKeys) {
+  auto button = [](uint8_t b, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = b;
+    SDL_PushEvent(&e);
+  };
+  auto axis = [](uint8_t a, int16_t v) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = a;
+    e.caxis.value = v;
+    SDL_PushEvent(&e);
+  };
+  reset_keyboard();
+  set_numlock(true);  // as in play: the digits stay digits
+  for (uint8_t b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
+                    SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_BACK,
+                    SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_DPAD_UP,
+                    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                    SDL_CONTROLLER_BUTTON_DPAD_RIGHT}) {
+    button(b, true);
+    button(b, false);
+  }
+  axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+  axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  axis(SDL_CONTROLLER_AXIS_LEFTX, -1000);  // back in the middle
+  EXPECT_EQ(drain(), "13 27 50 56 60 62 110 121 0 72 0 80 0 75 0 77 52 54 0 75");
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  DELAY(500);
+  button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  const std::string held = drain();
+  EXPECT_GE(held.size(), std::string("0 77 0 77 0 77").size()) << held;
+  EXPECT_EQ(held.find_first_not_of("0 77"), std::string::npos) << held;
+  set_numlock(false);
+}
+
 TEST_F(Keys, AFullBufferDropsFurtherKeys) {
   for (int i = 0; i < KEY_BUFFER_SIZE + 5; ++i) key(SDL_SCANCODE_UP, SDLK_UP);
   std::string want;

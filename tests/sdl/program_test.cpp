@@ -45,10 +45,12 @@ public:
   explicit Game(const EnvChanges& changes, bool hangup_ignored = false) {
     char dir_template[] = "/tmp/ridgefire-program-XXXXXX";
     dir_ = mkdtemp(dir_template);
-    std::vector<std::string> env;
+    // Its tapes in its own folder, not the user's.
+    std::vector<std::string> env{"XDG_STATE_HOME=" + dir_ + "/state"};
     for (char** e = environ; *e; ++e) {
       std::string kv = *e;
-      if (!changes.count(kv.substr(0, kv.find('=')))) env.push_back(kv);
+      const std::string name = kv.substr(0, kv.find('='));
+      if (!changes.count(name) && name != "XDG_STATE_HOME") env.push_back(kv);
     }
     for (const auto& [name, value] : changes)
       if (value) env.push_back(name + "=" + value);

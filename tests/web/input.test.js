@@ -36,23 +36,21 @@ const press = (page, cdp) => async (a) => {
 // the scan code for an extended key.
 const CASES = [
   ['arrows', false, ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight'], '0 72 0 80 0 75 0 77'],
-  ['function keys', false, ['F1', 'F10', ['Shift', 'F1']], '0 59 0 68 0 84'],
+  ['F1', false, ['F1'], '0 59'],
   ['cursor block', false, ['Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete'],
    '0 71 0 79 0 73 0 81 0 82 0 83'],
-  ['control keys', false, ['Enter', 'Escape', 'Backspace', 'Tab', 'NumpadEnter'], '13 27 8 9 13'],
+  ['control keys', false, ['Enter', 'Escape', 'Backspace', 'NumpadEnter'], '13 27 8 13'],
   ['letters take the text they typed', false, ['a', ['Shift', 'A'], ' ', '!'], '97 65 32 33'],
-  ['Ctrl+letter', false, [['Control', 'a'], ['ControlRight', 'c'], ['Control', 'Shift', 'Z']], '1 3 26'],
   ['keypad, Num Lock on: digits; Shift flips it', true,
    ['Numpad8', 'Numpad0', 'NumpadDecimal', ['Shift', 'Numpad8']], '56 48 46 0 72'],
   ['keypad, Num Lock off: cursor codes; Shift flips it', false,
    ['Numpad8', 'Numpad7', 'Numpad3', 'Numpad0', 'NumpadDecimal', 'Numpad5', ['Shift', 'Numpad2']],
    '0 72 0 71 0 81 0 82 0 83 50'],
-  // A German board types z in the US "Y" place, a French one e-acute (DOS 130) on the 2 key
-  // and its Ctrl+A where the US Q is; AltGr+Q types @ on a German one.
+  // A German board types z in the US "Y" place, a French one e-acute (DOS 130) on the 2 key;
+  // AltGr+Q types @ on a German one (AltGr is no Ctrl chord, which is the browser's).
   ['other layouts', false,
-   [{ code: 'KeyY', key: 'z' }, { code: 'Digit2', key: '\u00e9' }, { code: 'KeyQ', key: 'a', mods: 2 },
-    { code: 'KeyQ', key: '@', mods: 1, altgr: true }],
-   '122 130 1 64'],
+   [{ code: 'KeyY', key: 'z' }, { code: 'Digit2', key: '\u00e9' }, { code: 'KeyQ', key: '@', mods: 1, altgr: true }],
+   '122 130 64'],
   ['a held key repeats', false, [{ hold: 'x', times: 3 }, { hold: 'ArrowRight', times: 1 }], '120 120 120 0 77'],
   ['the platform\'s own keys never reach the game', false, ['F11', 'F11', 'F12', 'F12', 'b'], '98'],
 ];
@@ -74,6 +72,54 @@ test('keys of every kind arrive as the window\'s translator gives them', async (
     assert.deepStrictEqual(page.problems, []);
     await page.close();
   }
+});
+
+// The keys the game never reads are the browser's: their default actions are left alone and
+// the game hears none of them; its own keys it keeps. Tab reaches the controls under the
+// picture, whose keys are then theirs, and a click on the picture gives the keys back.
+test('the browser keeps every key the game never reads; Tab reaches the controls', async () => {
+  const page = await web.open(browser, `${server.base}/probe/?probe=keys`);
+  const cdp = await page.createCDPSession();
+  await web.waitForProbe(page, 1);
+  await page.evaluate(() => {
+    window.rfKeys = [];
+    window.addEventListener('keydown', (e) => window.rfKeys.push(`${e.code}${e.defaultPrevented ? ' taken' : ''}`));
+  });
+  // (Headless Chromium runs no accelerators for keys sent to the page: F5 does not reload it
+  // there, but the browser would, its default action left alone.)
+  const BROWSERS = ['F5', 'F2', 'F3', 'F6', 'F7', 'F10', ['Shift', 'F1'], ['Control', 'r'], ['Control', 'l'], ['Control', 'f'],
+                    ['Control', 'p'], ['Control', 'a'], ['Control', 'Equal'], ['Control', 'Minus'], ['Control', 'Digit0'],
+                    ['Alt', 'ArrowLeft'], ['Alt', 'ArrowRight']];
+  for (const a of BROWSERS) await press(page, cdp)(a);
+  await page.keyboard.press('b');  // the game's
+  await web.waitForProbe(page, 2);
+  const taken = await page.evaluate(() => window.rfKeys.filter((k) => k.endsWith('taken')));
+  assert.deepStrictEqual(taken, ['KeyB taken']);
+  assert.deepStrictEqual((await web.probeReports(page)).slice(1).map((r) => r[0]), [98]);
+
+  // Tab: the controls under the picture, in order; Enter presses the one that has the keys.
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  const order = [];
+  for (let i = 0; i < 2; ++i) {
+    await page.keyboard.press('Tab');
+    order.push(await focused());
+  }
+  assert.deepStrictEqual(order, ['watch', 'fullscreen']);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.strictEqual(await focused(), 'watch');
+  await page.keyboard.press('b');  // the button's, not the game's
+  await page.mouse.click(100, 100);  // on the picture: the game has the keys again
+  await page.keyboard.press('c');
+  await web.waitForProbe(page, 3);
+  assert.deepStrictEqual((await web.probeReports(page)).slice(1).map((r) => r[0]), [98, 99]);
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
 });
 
 test('the mouse maps to the screen pixel under it at two scales', async () => {

@@ -32,6 +32,38 @@ test('the first turn of a seeded game on hellish ground', async () => {
   await page.close();
 });
 
+// What the display shows, read back from a screenshot in device pixels: each screen pixel a
+// whole square of them, at ratios whose CSS pixels are not whole device pixels.
+test('the picture is exact on the display at device-pixel ratios 1.25, 1.5 and 3', async () => {
+  const [settings] = web.headlessPictures(SEED, [[['wait', 1500]]]);
+  for (const [dpr, width, height] of [[1.25, 800, 640], [1.5, 1000, 760], [3, 400, 300], [3, 800, 640]]) {
+    const what = `${width} x ${height} at ${dpr}`;
+    const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`, { width, height, deviceScaleFactor: dpr });
+    await web.expectCanvas(page, settings, `dpr-${dpr}`);
+    const r = await page.evaluate(() => {
+      const b = document.getElementById('screen').getBoundingClientRect();
+      return [b.left, b.top, b.width, b.height].map((v) => v * devicePixelRatio);
+    });
+    const [x, y, w, h] = r.map(Math.round);
+    assert.ok(r.every((v, i) => Math.abs(v - [x, y, w, h][i]) < 1e-3), `${what}: on whole device pixels: ${r}`);
+    const k = w / 640;
+    assert.ok(Number.isInteger(k) && h === 480 * k, `${what}: a whole scale, ${w} x ${h}`);
+    const file = require('path').join(web.WEB, `dpr-${dpr}.png`);
+    await page.screenshot({ path: file });
+    const shot = web.readPng(file);
+    let differ = 0;
+    for (let sy = 0; sy < h; ++sy) {
+      for (let sx = 0; sx < w; ++sx) {
+        const i = ((y + sy) * shot.width + x + sx) * 3, j = (Math.floor(sy / k) * 640 + Math.floor(sx / k)) * 3;
+        if (shot.rgb[i] !== settings[j] || shot.rgb[i + 1] !== settings[j + 1] || shot.rgb[i + 2] !== settings[j + 2]) ++differ;
+      }
+    }
+    assert.strictEqual(differ, 0, `${what}: device pixels that differ from the game's picture (${file})`);
+    assert.deepStrictEqual(page.problems, []);
+    await page.close();
+  }
+});
+
 test('a match of two Aces in fast-forward reaches the score table', async () => {
   const setup = [
     [['wait', 1500]],

@@ -15,7 +15,8 @@ const ROOT = path.resolve(__dirname, '..', '..');
 const WEB = path.join(ROOT, 'build-web');
 const NATIVE = path.join(ROOT, 'build');
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
 // Serves build-web/ (site/ and probe/) on a free port of 127.0.0.1.
 async function serve() {
@@ -187,7 +188,8 @@ async function expectCanvas(page, want, name, timeoutMs = 20000, ignore = null) 
     if (Date.now() > until) {
       const dir = path.join(WEB, 'failed');
       fs.mkdirSync(dir, { recursive: true });
-      await (await page.$('#screen')).screenshot({ path: path.join(dir, `${name}.png`) });
+      const png = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+      fs.writeFileSync(path.join(dir, `${name}.png`), Buffer.from(png.split(',')[1], 'base64'));
       throw new Error(`${name}: the canvas differs from the headless picture in ${differ} pixels (see ${dir})`);
     }
     await new Promise((ok) => setTimeout(ok, 100));

@@ -108,6 +108,32 @@ test('a tape recorded by the native build, dropped on the page, replays to the h
   await page.close();
 });
 
+// A tape that reads well but parts from the game half-way (its seed changed: the game draws
+// another field and the tape's first mark disagrees) is played through unseen first: the
+// match on the page is left as it was, and goes on.
+test('a dropped tape that breaks part-way leaves the running match to go on', async () => {
+  const tape = path.join(dir, 'breaks.rftape');
+  const run = scriptRun(['--seed', String(SEED), '--record', tape, '--max-time', '20'],
+                        [...FIRST_TURN.flat(), ...AIM, ...FIRE]);
+  assert.strictEqual(run.status, 3, run.stderr);
+  const bytes = fs.readFileSync(tape);
+  bytes.writeUInt32LE(SEED + 1, 11 + bytes[10] + 8);
+  const [settings, computers, aces] = web.headlessPictures(SEED, [[['wait', 1500]], [['key', 'c']], [['key', 'c'], ['key', 'a']]]);
+  const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);
+  await web.expectCanvas(page, settings, 'settings');
+  await perform(page, [['key', 'c']]);
+  await web.expectCanvas(page, computers, 'key-c');
+  await pause(WRITTEN_OUT_MS);
+  await drop(page, 'breaks.rftape', bytes);
+  await lineSays(page, 'TAPE: breaks.rftape: ');
+  await lineSays(page, '; the match goes on');
+  await web.expectCanvas(page, computers, 'the-match-again');
+  await perform(page, [['key', 'a']]);
+  await web.expectCanvas(page, aces, 'the-match-goes-on');
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
 test('a reload mid-match resumes it where it was, and it goes on as it would have; another seed begins anew', async () => {
   const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);
   await web.expectSteps(page, SEED, [...FIRST_TURN, AIM], [...FIRST_TURN_NAMES, 'aimed']);
@@ -227,9 +253,11 @@ test('the game open in a second tab resumes the match, and only that tab keeps i
   await pause(WRITTEN_OUT_MS);
   const second = await web.open(browser, url, undefined, { keep: true });
   await web.expectCanvas(second, computers, 'second-tab');
+  await first.bringToFront();  // a hidden tab is paused
   await first.keyboard.press('Escape');  // the first tab plays on, on its own
   await lineSays(first, 'The game is open in another tab, which keeps its own match: this one is no longer kept for a reload.');
 
+  await second.bringToFront();
   await perform(second, [['key', 'a']]);
   await web.expectCanvas(second, aces, 'second-tab-on');
   await pause(WRITTEN_OUT_MS);

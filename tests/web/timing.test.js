@@ -1,5 +1,5 @@
 // timing.test.js -- DELAY on the page lasts what it says to the millisecond on average, as
-// the probe program measures it on the page's own clock; a hidden tab idles.
+// the probe program measures it on the page's own clock; a hidden tab pauses the game.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
@@ -27,7 +27,7 @@ test('DELAY is accurate to a millisecond on average', async () => {
   await page.close();
 });
 
-test('a hidden tab goes on with the game, costs next to no CPU, and shows it when back', async () => {
+test('a hidden tab pauses the game, costs next to no CPU, and goes on when back', async () => {
   const SEED = 5;
   const [settings, computers] = web.headlessPictures(SEED, [[['wait', 1500]], [['key', 'c']]]);
   const page = await web.open(browser, `${server.base}/site/?seed=${SEED}`);

@@ -120,6 +120,7 @@ public:
   // program has waited ms since the last action took effect (idle). The service call that
   // passes the limit hands the input sink a quit request; 0 switches the limit off.
   void set_time_limit(uint64_t ms) { time_limit_ = ms; }
+  uint64_t time_limit() const { return time_limit_; }
   void set_idle_end(uint64_t ms) { idle_end_ = ms; }
   RunEnd run_end() const { return end_; }
 

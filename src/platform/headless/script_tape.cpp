@@ -88,6 +88,12 @@ int start_run(const RunFiles& files, HeadlessBackend& hb, const std::vector<Scri
       // The tape's end ends the run, however long the tape waits.
       hb.set_idle_end(0);
       tape::replay(files.replay, tape::Mode::check);
+      // Every delivery takes a millisecond of the virtual clock at least: a tape that asks
+      // for more than the time limit holds is not a run the game made within it.
+      if (hb.time_limit() && tape::deliveries() > hb.time_limit())
+        throw tape::TapeError("TAPE: " + files.replay + ": it asks for " + std::to_string(tape::deliveries()) +
+                              " deliveries, more than the time limit of " +
+                              std::to_string(hb.time_limit() / 1000) + " s can play");
       tape::Turn at{1, 0};
       if (!files.at.empty() || !files.gif.empty()) {
         tape::parse_turn(files.at, at);

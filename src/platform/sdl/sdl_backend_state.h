@@ -14,6 +14,7 @@
 #include "sdl_fullscreen.h"
 #include "sdl_keys.h"
 #include "sdl_output.h"
+#include "sdl_pad.h"
 #include "sdl_speaker.h"
 
 namespace rf {
@@ -56,6 +57,7 @@ struct SdlBackend::Impl {
   KeyPress waiting_key;
   uint64_t waiting_since = 0;
   bool text_claimed = false;
+  SdlPads pads;
 
   uint64_t now_ns() const {
     uint64_t c = SDL_GetPerformanceCounter() - count_start;

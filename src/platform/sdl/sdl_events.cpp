@@ -115,6 +115,7 @@ void SdlBackend::Impl::map_mouse(int wx, int wy) {
 }
 
 bool SdlBackend::Impl::handle(const SDL_Event& e) {
+  if (pads.handle(e, now_ns() / 1'000'000)) return true;
   switch (e.type) {
     case SDL_QUIT:
       if (!quit_requested) {
@@ -171,6 +172,10 @@ bool SdlBackend::Impl::pump() {
   while ((quitting || !quit_requested) &&
          SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
     input |= handle(e);
+  for (KeyWord k : pads.due(now_ns() / 1'000'000)) {  // a held pad button repeats
+    emit(k);
+    input = true;
+  }
   text_claimed = false;  // a key's own text comes in the same pump
   return input;
 }

@@ -41,6 +41,7 @@ SdlBackend::SdlBackend(const SdlOptions& options) : impl_(std::make_unique<Impl>
     throw std::runtime_error(
         std::string("there is no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)") + WITHOUT_A_WINDOW);
   }
+  s.pads.open();
   s.count_freq = SDL_GetPerformanceFrequency();
   s.count_start = SDL_GetPerformanceCounter();
   s.path = choose_present_path(options.present);
@@ -123,6 +124,7 @@ SdlBackend::~SdlBackend() {
   if (s.audio) SDL_CloseAudioDevice(s.audio);
   s.out.reset();
   SDL_DestroyWindow(s.window);
+  s.pads.close();
   SDL_Quit();
 }
 

@@ -19,8 +19,11 @@ namespace fs = std::filesystem;
 namespace rf {
 namespace {
 
-constexpr size_t KEEP_FINISHED = 20;
+constexpr size_t KEEP_FINISHED = 20, KEEP_UNFINISHED = 5;
 const char* const CURRENT = "current.rftape";
+// An unfinished match put aside for a new one, or the match of a second window: named for the
+// moment it began, unfinished-YYYY-MM-DD-HHMMSS.rftape.
+const std::string UNFINISHED = "unfinished-";
 
 // $XDG_STATE_HOME/ridgefire, else ~/.local/state/ridgefire; empty when neither is set.
 fs::path state_path() {
@@ -61,24 +64,99 @@ std::vector<fs::path> finished_tapes(const fs::path& dir) {
   return out;
 }
 
-// current.rftape becomes a finished tape; the oldest beyond the last 20 go.
-void finish(const fs::path& dir, int64_t started) {
+// A name in dir for a tape of the match begun at started that no file has yet:
+// PREFIX YYYY-MM-DD-HHMMSS.rftape, or with -2, -3, ...
+fs::path dated(const fs::path& dir, const std::string& prefix, int64_t started) {
   const std::time_t t = static_cast<std::time_t>(started);
   std::tm tm{};
   localtime_r(&t, &tm);
   char stem[32];
   std::strftime(stem, sizeof stem, "%Y-%m-%d-%H%M%S", &tm);
-  fs::path to = dir / (std::string(stem) + ".rftape");
-  for (int n = 2; fs::exists(to); ++n) to = dir / (std::string(stem) + "-" + std::to_string(n) + ".rftape");
+  fs::path to = dir / (prefix + stem + ".rftape");
+  for (int n = 2; fs::exists(to); ++n) to = dir / (prefix + stem + "-" + std::to_string(n) + ".rftape");
+  return to;
+}
+
+// The window's own tape becomes a finished tape; the oldest beyond the last 20 go.
+void finish(const fs::path& dir, const fs::path& tape, int64_t started) {
+  const fs::path to = dated(dir, "", started);
   std::error_code ec;
-  fs::rename(dir / CURRENT, to, ec);
+  fs::rename(tape, to, ec);
   if (ec) {
-    std::fprintf(stderr, "TAPE: cannot keep %s as %s: %s\n", (dir / CURRENT).c_str(), to.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "TAPE: cannot keep %s as %s: %s\n", tape.c_str(), to.c_str(), ec.message().c_str());
     return;
   }
   std::vector<fs::path> kept = finished_tapes(dir);
   for (size_t i = 0; i + KEEP_FINISHED < kept.size(); ++i) fs::remove(kept[i], ec);
+}
+
+bool unfinished_name(const fs::path& p) {
+  const std::string name = p.filename().string();
+  return name.rfind(UNFINISHED, 0) == 0 && finished_name(name.substr(UNFINISHED.size()));
+}
+
+// The match on a tape file: none when it is empty or holds no whole header, or no input and
+// no turn after it (a window closed before anything was done); started is when it began.
+bool holds_match(const fs::path& p, int64_t& started) {
+  std::string bytes, why;
+  tape::Reader r;
+  if (!tape::read_tape(p.string(), bytes, why)) return false;
+  if (r.open(bytes)) {
+    started = r.header().started;
+    for (; r.peek(); r.take())
+      if (!r.peek()->events.empty() || r.peek()->kind == tape::Unit::mark) return true;
+    return false;
+  }
+  // A tape gone wrong after its header is kept all the same: the match is somebody's.
+  return r.error() != "it is empty" && r.error() != "it is not a tape" &&
+         r.error() != "it is cut short in its header" && r.error() != "its header is corrupt";
+}
+
+// The unfinished tapes beyond the last five go, but for those a window is playing.
+void prune_unfinished(const fs::path& dir) {
+  std::vector<fs::path> kept;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec) && unfinished_name(e.path())) kept.push_back(e.path());
+  std::sort(kept.begin(), kept.end());
+  for (size_t i = 0; i + KEEP_UNFINISHED < kept.size(); ++i)
+    if (tape::claim(kept[i].string(), false) == tape::Claim::ours) {
+      fs::remove(kept[i], ec);
+      tape::release(kept[i].string());
+    }
+}
+
+// The tape a new match is recorded to, held by this window: current.rftape, its unfinished
+// match put aside first; or, while another window records there, a tape of its own.
+fs::path own_tape(const fs::path& dir, const fs::path& current) {
+  const int64_t now = std::time(nullptr);
+  switch (tape::claim(current.string())) {
+    case tape::Claim::failed: return current;  // recording says why it cannot
+    case tape::Claim::ours: {
+      int64_t started = 0;
+      if (!holds_match(current, started)) return current;
+      const fs::path aside = dated(dir, UNFINISHED, started ? started : now);
+      std::error_code ec;
+      fs::rename(current, aside, ec);
+      tape::release(current.string());
+      if (ec) {
+        std::fprintf(stderr, "TAPE: cannot keep the unfinished match of %s as %s: %s\n", current.c_str(),
+                     aside.c_str(), ec.message().c_str());
+        return aside;  // this match on a tape of its own, the unfinished one left as it is
+      }
+      std::fprintf(stderr, "TAPE: the unfinished match is kept as %s; ridgefire --resume %s goes on with it\n",
+                   aside.c_str(), aside.c_str());
+      prune_unfinished(dir);
+      if (tape::claim(current.string()) != tape::Claim::theirs) return current;
+      break;
+    }
+    case tape::Claim::theirs: break;
+  }
+  const fs::path own = dated(dir, UNFINISHED, now);
+  tape::claim(own.string());
+  std::fprintf(stderr, "TAPE: another window is recording %s; this match is recorded to %s\n", current.c_str(),
+               own.c_str());
+  return own;
 }
 
 WindowTapes asked;
@@ -90,18 +168,27 @@ int bad_tape(const std::string& line) {
   return tape::EXIT_BAD_TAPE;
 }
 
+fs::path folder;  // the folder of the tapes; empty without one
+
 // Which tape the window plays, found and read before any window or sound is opened, so a
 // tape that cannot be played costs one line and nothing else: -1 to go on, else the exit code.
 int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
   if (t.how == WindowTapes::resume && t.tape.empty()) {
-    if (!current.empty() && fs::exists(current)) {
+    int64_t started = 0;
+    const tape::Claim h = current.empty() ? tape::Claim::failed : tape::claim(current.string(), false);
+    if (h == tape::Claim::ours && holds_match(current, started)) {
       t.tape = current.string();
     } else {
-      std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
-                   current.empty() ? "" : (" in " + dir.string()).c_str());
+      if (h == tape::Claim::theirs)
+        std::fprintf(stderr, "TAPE: another window is playing the match of %s; a new one begins\n", current.c_str());
+      else
+        std::fprintf(stderr, "TAPE: there is no match to resume%s; a new one begins\n",
+                     current.empty() ? "" : (" in " + dir.string()).c_str());
       t.how = WindowTapes::new_match;
     }
   }
+  if (t.how == WindowTapes::resume && tape::claim(t.tape, false) == tape::Claim::theirs)
+    return bad_tape("TAPE: " + t.tape + ": another program is recording it");
   if (t.how == WindowTapes::replay && t.tape.empty()) {
     const std::vector<fs::path> kept = dir.empty() ? std::vector<fs::path>() : finished_tapes(dir);
     if (kept.empty())
@@ -117,8 +204,6 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
   return -1;
 }
 
-fs::path folder;  // the folder of the tapes; empty without one
-
 // Inside the window: the tapes start once its backend is there.
 int play() {
   const fs::path& dir = folder;
@@ -130,7 +215,7 @@ int play() {
       if (t.at) tape::seek(*t.at);
     } else if (t.how == WindowTapes::resume) {
       tape::replay(t.tape, tape::Mode::resume);
-    } else if (current.empty() || !tape::record(current.string(), std::time(nullptr))) {
+    } else if (current.empty() || !tape::record(own_tape(dir, current).string(), std::time(nullptr))) {
       if (!t.also.empty()) tape::record(t.also, std::time(nullptr));
       t.also.clear();
     }
@@ -162,7 +247,9 @@ int play() {
     }
   }
   const bool resumed_to_the_end = tape::mode() == tape::Mode::resume && code == 0;
-  const bool current_tape = !current.empty() && tape::path() == current.string() &&
+  // The window's own tapes are kept by their dates once their match is over.
+  const fs::path own = tape::path();
+  const bool current_tape = !dir.empty() && own.parent_path() == dir && (own == current || unfinished_name(own)) &&
                             tape::mode() == tape::Mode::record;
   const bool by_itself = !tape::quit_recorded() && code == 0;
   const int64_t started = tape::header().started;
@@ -170,7 +257,7 @@ int play() {
   if (resumed_to_the_end)
     std::fprintf(stderr, "TAPE: %s: its match had ended; ridgefire --replay shows it\n", t.tape.c_str());
   else if (current_tape && by_itself)
-    finish(dir, started);
+    finish(dir, own, started);
   return code;
 }
 
@@ -206,10 +293,16 @@ bool window_tape_options(int argc, const char* const* argv, const char* usage, W
 }
 
 std::string joined_tape() {
+  static std::string chosen;  // held from the first call on
+  if (!chosen.empty()) return chosen;
   fs::path dir = state_path();
   std::error_code ec;
   if (dir.empty() || (fs::create_directories(dir, ec), ec)) dir = fs::temp_directory_path(ec);
-  return (dir / "joined.rftape").string();
+  // Each joiner on the machine has a tape of its own.
+  chosen = (dir / "joined.rftape").string();
+  for (int n = 2; n < 100 && tape::claim(chosen) == tape::Claim::theirs; ++n)
+    chosen = (dir / ("joined-" + std::to_string(n) + ".rftape")).string();
+  return chosen;
 }
 
 int run_window(int (*program)(), void (*reset)(), const WindowTapes& tapes) {

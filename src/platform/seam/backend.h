@@ -48,6 +48,9 @@ public:
   // News of a network match for the window's title ("waiting for Tank 3's player"); empty
   // for none.
   virtual void caption(const std::string& news) { (void)news; }
+  // The game waits for a typed line (a name, a number) while open: a page without a
+  // keyboard offers its phone's.
+  virtual void text_entry(bool open) { (void)open; }
 };
 
 // A backend that hands every call to another: watchers and spies override what they look at.

@@ -1,4 +1,5 @@
-// crt.cpp -- the speaker, the delay and the Break switch, handed to the installed backend.
+// crt.cpp -- the speaker, the delay, the Break switch and the typed line's entry, handed to
+// the installed backend.
 #include "crt.h"
 #include "backend.h"
 #include "outside.h"
@@ -18,3 +19,6 @@ void NOSOUND() {
   if (rf::tape::active() && rf::tape::silences(0)) return;
   rf::backend().nosound();
 }
+
+rf::TextEntry::TextEntry() { rf::backend().text_entry(true); }
+rf::TextEntry::~TextEntry() { rf::backend().text_entry(false); }

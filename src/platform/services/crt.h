@@ -21,4 +21,12 @@ void reset_keyboard();
 // The keypad's Num Lock state (SETNUMLOCK switches it; backends read it).
 bool numlock();
 void set_numlock(bool on);
+// A typed line is asked for while the entry lives (the backend may offer a keyboard).
+class TextEntry {
+public:
+  TextEntry();
+  ~TextEntry();
+  TextEntry(const TextEntry&) = delete;
+  TextEntry& operator=(const TextEntry&) = delete;
+};
 }  // namespace rf

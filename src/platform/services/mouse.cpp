@@ -18,10 +18,35 @@ unsigned held = 0;        // bit b - 1 set while button b is down
 bool visible = false;
 ButtonLog log_of[2];
 
+// A press the game has hardly seen held: a quick click, or any tap, can bring a press and its
+// release between two looks of the game, or between its first looks, and a menu would then
+// not see the button down long enough to choose. Such a button reads as held for the looks
+// that a menu needs to move its highlight to the option and then choose it (two passes, two
+// looks each). A program that asks for the counts learns of its clicks from them instead:
+// the button is seen then. The counts are kept as the events came.
+constexpr unsigned SEEN_LOOKS = 4;
+unsigned looks_of[2] = {0, 0};  // looks that saw the button held since its press
+unsigned latched = 0;           // released before SEEN_LOOKS looks, still read as held
+
+// The buttons as the game sees them held, counted as one look.
+unsigned look() {
+  const unsigned seen = held | latched;
+  for (unsigned b = 0; b < 2; ++b) {
+    const unsigned bit = 1u << b;
+    if (!(seen & bit)) continue;
+    if (looks_of[b] < SEEN_LOOKS) ++looks_of[b];
+    if (looks_of[b] >= SEEN_LOOKS) latched &= ~bit;
+  }
+  return seen;
+}
+
 bool present() { return rf::outside::has_mouse(); }
 uint8_t col_of(int x) { return static_cast<uint8_t>(x / 8 + 1); }
 uint8_t row_of(int y) { return static_cast<uint8_t>(y / 8 + 1); }
-void clear_counts() { log_of[0] = log_of[1] = ButtonLog{}; }
+void clear_counts() {
+  log_of[0] = log_of[1] = ButtonLog{};
+  latched = 0;
+}
 
 // One query of the pointer: takes in the backend's events first.
 bool poll_mouse() {
@@ -36,6 +61,8 @@ bool report(uint8_t button, bool pressed, uint16_t& count, uint8_t& col, uint8_t
   row = row_of(py);
   if (!have || button < 1 || button > 2) return false;
   ButtonLog& b = log_of[button - 1];
+  latched = 0;  // a program that asks for the counts learns of the clicks from them
+  looks_of[0] = looks_of[1] = SEEN_LOOKS;
   uint16_t& n = pressed ? b.presses : b.releases;
   count = n;
   if (n > 0) {
@@ -76,19 +103,21 @@ bool MOUSEINWINDOW(uint8_t col1, uint8_t row1, uint8_t col2, uint8_t row2) {
   return c >= col1 && c <= col2 && r >= row1 && r <= row2;
 }
 
-bool MOUSEPRESSED() { return poll_mouse() && held != 0; }
+bool MOUSEPRESSED() { return poll_mouse() && look() != 0; }
 
 uint8_t MOUSEKEYWORD() {
   if (!poll_mouse()) return 0;  // nothing to wait for without a mouse
-  while (held == 0) {
+  unsigned code = look();
+  while (code == 0) {
     rf::outside::wait_input();
     rf::outside::poll();
+    code = look();
   }
-  unsigned code = held;
-  while (held != 0) {
-    rf::outside::wait_input();
+  // A latched button lets go after its looks, with no event to wait for.
+  for (unsigned now = code; now != 0; code |= now) {
+    if (held != 0) rf::outside::wait_input();
     rf::outside::poll();
-    code |= held;
+    now = look();
   }
   clear_counts();
   return static_cast<uint8_t>(code);
@@ -115,11 +144,14 @@ void set_button(int button, bool down) {
   ButtonLog& b = log_of[button - 1];
   if (down && !(held & bit)) {
     held |= bit;
+    latched &= ~bit;
+    looks_of[button - 1] = 0;
     if (b.presses < UINT16_MAX) ++b.presses;
     b.press_x = px;
     b.press_y = py;
   } else if (!down && (held & bit)) {
     held &= ~bit;
+    if (looks_of[button - 1] < SEEN_LOOKS) latched |= bit;
     if (b.releases < UINT16_MAX) ++b.releases;
     b.release_x = px;
     b.release_y = py;

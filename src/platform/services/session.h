@@ -14,10 +14,13 @@ struct QuitRequest {};
 // One present of the screen as it is now, like waiting for the vertical retrace.
 void retrace();
 
-// At the start of every turn, a checksum of the field and the players: a tape being recorded
-// keeps it, a tape being played must hold the same (or it stops there, naming game and turn).
-// Nothing without a tape.
-void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn);
+// At the start of every turn, a checksum of the field and the players and one of the match's
+// settings and rules: a tape being recorded keeps them, a tape being played must hold the same
+// (or it stops there, naming game and turn). Nothing without a tape.
+void tape_mark(uint32_t checksum, uint32_t rules, uint16_t game, uint16_t turn);
+// As the program ends, the same of the match as it ends: a recorded tape ends with them, a
+// tape played to its end must end on them.
+void tape_end(uint32_t checksum, uint32_t rules);
 
 // In a network match each human tank may be played from a machine of its own: from the
 // start of that tank's turn (or its shopping) the input is its player's, questions inside

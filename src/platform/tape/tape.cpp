@@ -45,6 +45,8 @@ struct Tape {
   uint32_t last_tod = 0;
   bool follows = false;     // a resumed tape goes live following its stream
   Unit fed;                 // the unit fed last: a stream's is gone once it is taken
+  bool closed = false;      // the match's end is marked (recording) or checked (playing)
+  uint16_t last_game = 0;   // of the last mark written: a new game syncs the tape to the disk
   // Watching and checking: the tape's turns, the place of the last one played (-1 before
   // the first), and the one it plays silent to, as a resumed tape plays, when it seeks.
   std::vector<Turn> turns;
@@ -59,10 +61,7 @@ Recorder recorder;  // the files of a tape being written
 
 uint64_t stamp_now() { return backend().stamp_ms() + t.stamp_off; }
 
-[[noreturn]] void part(uint16_t game, uint16_t turn, bool at_mark) {
-  const std::string where = at_mark || t.marked
-                                ? "at game " + std::to_string(game) + ", turn " + std::to_string(turn)
-                                : "before the first turn";
+[[noreturn]] void part_where(const std::string& where) {
   if (t.mode == Mode::follow)
     throw TapeError("NETWORK: the game here parts from the host's " + where +
                     "; it stops rather than play on wrongly (its tape: " + t.path + ")");
@@ -71,7 +70,23 @@ uint64_t stamp_now() { return backend().stamp_ms() + t.stamp_off; }
                     t.header.version + "): it parts " + where);
   throw TapeError("TAPE: " + t.path + ": the tape parts from the game " + where);
 }
+[[noreturn]] void part(uint16_t game, uint16_t turn, bool at_mark) {
+  part_where(at_mark || t.marked ? "at game " + std::to_string(game) + ", turn " + std::to_string(turn)
+                                 : "before the first turn");
+}
 [[noreturn]] void part() { part(t.game, t.turn, false); }
+
+// The checksum a mark holds: the game's, the random source's state and (format 2) the rules.
+uint32_t folded(uint32_t checksum, uint32_t rules) {
+  checksum = mix_checksum(checksum, random_state());
+  return t.header.format >= 2 ? mix_checksum(checksum, rules) : checksum;
+}
+
+// The first mark of a game: the last one is on the disk.
+void new_game(uint16_t game) {
+  if (t.last_game && game != t.last_game) recorder.sync();
+  t.last_game = game;
+}
 
 // The clocks go on from the tape's last values at the first read once the tape is done.
 void unset_clocks() { t.ticks_set = t.tod_set = false; }
@@ -99,6 +114,7 @@ void end_of_tape() {
 }
 
 void record_unit(Unit::Kind kind, uint64_t value = 0) {
+  if (t.closed) return;
   Unit u;
   if (kind != Unit::plain || !t.heard.empty()) {
     u.kind = kind;
@@ -123,15 +139,18 @@ void go_live(const Unit* cut) {
       before.push_back(e);
     }
   const Clocks clocks = t.reader.clocks();
-  const std::string prefix = t.reader.bytes().substr(0, cut ? t.reader.offset() : t.reader.bytes().size());
-  if (t.on_live) t.on_live(clocks.stamp);
-  t.stamp_off = clocks.stamp - backend().stamp_ms();
+  const std::string prefix = t.reader.bytes().substr(0, t.reader.offset());
+  // The run was at the cut unit's stamp when the quit request came; else where the tape was
+  // last written out.
+  const uint64_t at = cut && !cut->events.empty() ? cut->stamp : clocks.stamp;
+  if (t.on_live) t.on_live(at);
+  t.stamp_off = at - backend().stamp_ms();
   unset_clocks();
   t.mode = t.follows && stream() ? Mode::follow : Mode::record;
   recorder.open_cut(t.path, prefix.size());
   for (const std::string& p : t.also) recorder.open(p, prefix);
   for (Sink& s : t.also_sinks) recorder.open(std::move(s), prefix);
-  recorder.begin(clocks, stamp_now());
+  recorder.begin(clocks, stamp_now(), t.header.format);
   if (t.tone) backend().sound(t.tone);
   for (const Event& e : before) {
     input::apply(e);
@@ -140,9 +159,23 @@ void go_live(const Unit* cut) {
   if (t.mode == Mode::record) input::release_buttons();
 }
 
+// The game asks for more than the tape holds: it was cut short (or closed by a crash), and
+// the run ends; or the game parts from it, going on where the recorded match ended.
+void ran_out() {
+  if (t.mode != Mode::follow && t.reader.peek()) part_where("at its end");
+  end_of_tape();
+}
+
+// The tape's next unit; its end mark is for tape_end alone, and ends the tape for the rest
+// (a run that ended outside the game, a followed host gone silent, has its end after it).
+const Unit* next_unit() {
+  const Unit* u = t.reader.peek();
+  return u && u->is_end() ? nullptr : u;
+}
+
 // Where the units played come from: the tape, or the stream while the run follows it.
 const Unit* peek_source(Unit::Kind kind) {
-  return t.mode == Mode::follow ? stream()->next(kind) : t.reader.peek();
+  return t.mode == Mode::follow ? stream()->next(kind) : next_unit();
 }
 
 // A followed unit goes on this run's own tape too, stamped by this machine's clock.
@@ -151,7 +184,10 @@ void take_source(const Unit& u) {
   Unit own = u;
   if (!own.events.empty()) own.stamp = stamp_now();
   recorder.add(own, stamp_now);
-  if (own.kind == Unit::mark) recorder.flush(stamp_now());
+  if (own.kind == Unit::mark) {
+    recorder.flush(stamp_now());
+    new_game(own.game);
+  }
   stream()->taken();
 }
 
@@ -167,7 +203,7 @@ const Unit* feed(Unit::Kind kind) {
   const Unit* u = peek_source(kind);
   if (!u) {
     if (t.mode == Mode::record) return nullptr;  // the stream let the run's own input count
-    end_of_tape();
+    ran_out();
     return nullptr;
   }
   if (u->kind == Unit::empty && kind == Unit::plain) {
@@ -205,7 +241,13 @@ void pace() {
   if (!u || u->events.empty()) return;
   const uint64_t due = u->stamp;
   const uint64_t now = backend().stamp_ms() - t.pace;
-  for (uint64_t left = due > now ? due - now : 0; left > 0 && !t.ended && !jumping();) {
+  uint64_t left = due > now ? due - now : 0;
+  if (left > LONGEST_PAUSE_MS && !jumping()) {
+    std::fprintf(stderr, "TAPE: %s: a pause of %llu minutes on the tape is shortened to a second\n",
+                 t.path.c_str(), static_cast<unsigned long long>(left / 60000));
+    left = 1000;
+  }
+  for (; left > 0 && !t.ended && !jumping();) {
     hold();
     const uint64_t step = left < 250 ? left : 250;
     if (!jumping()) backend().delay(static_cast<uint32_t>(step));
@@ -234,6 +276,7 @@ void jump(long to) {
 }
 
 void record_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
+  if (t.closed) return;
   Unit u;
   u.kind = Unit::mark;
   u.checksum = checksum;
@@ -241,6 +284,7 @@ void record_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   u.turn = turn;
   recorder.add(u, stamp_now);
   recorder.flush(stamp_now());
+  new_game(game);
   if (Stream* s = stream()) s->recorded(u);
 }
 
@@ -261,7 +305,7 @@ bool record(const std::string& path, int64_t started) {
   t.header.has_mouse = backend().has_mouse();
   t.header.started = started;
   recorder.put(header_bytes(t.header));
-  recorder.begin({}, backend().stamp_ms());
+  recorder.begin({}, backend().stamp_ms(), t.header.format);
   t.mode = Mode::record;
   t.path = path;
   detail::on = true;
@@ -307,6 +351,9 @@ void check_playable(const std::string& path, const std::optional<Turn>& at) {
 
 void replay(const std::string& path, Mode how) {
   reset_state();
+  // A resumed tape is written on: it is this program's before it is read.
+  if (how == Mode::resume && claim(path, false) == Claim::theirs)
+    throw TapeError("TAPE: " + path + ": another program is recording it");
   t.reader = playable(path);
   t.header = t.reader.header();
   t.other_version = t.header.version != version();
@@ -359,6 +406,7 @@ void stop() { reset_state(); }
 
 Mode mode() { return t.mode; }
 const std::string& path() { return t.path; }
+uint64_t deliveries() { return t.reader.deliveries(); }
 bool quit_recorded() { return t.quit_recorded; }
 const Header& header() { return t.header; }
 
@@ -384,7 +432,7 @@ bool calls_backend(Unit::Kind kind, bool input_poll) {
   }
   if (t.mode != Mode::resume) return true;
   if (t.empties) return false;
-  const Unit* u = t.reader.peek();
+  const Unit* u = next_unit();
   if (u && !u->has_quit()) return false;
   go_live(u);
   return true;
@@ -448,7 +496,7 @@ void follow(bool yes) {
   t.follows = yes;
   if (t.mode == Mode::resume) {
     if (yes || catching_up()) return;
-    go_live(t.reader.peek());
+    go_live(next_unit());
   }
   if (t.mode == Mode::record && yes) {
     t.mode = Mode::follow;
@@ -461,7 +509,7 @@ void follow(bool yes) {
 bool catching_up() {
   if (t.mode != Mode::resume) return false;
   if (t.empties) return true;
-  const Unit* u = t.reader.peek();
+  const Unit* u = next_unit();
   return u && !u->has_quit();
 }
 
@@ -476,10 +524,10 @@ bool silences(uint16_t hz) {
 
 namespace rf {
 
-void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
+void tape_mark(uint32_t checksum, uint32_t rules, uint16_t game, uint16_t turn) {
   using namespace tape;
   if (!detail::on) return;
-  checksum = mix_checksum(checksum, random_state());
+  checksum = folded(checksum, rules);
   if (t.mode == Mode::record) return record_mark(checksum, game, turn);
   if (t.ended) return;
   if (t.empties) part(game, turn, true);
@@ -489,7 +537,7 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
     go_live(u);
     return record_mark(checksum, game, turn);
   }
-  if (!u) return end_of_tape();
+  if (!u) return ran_out();
   if (u->kind != Unit::mark || u->checksum != checksum || u->game != game || u->turn != turn)
     part(game, turn, true);
   take_source(*u);
@@ -506,6 +554,26 @@ void tape_mark(uint32_t checksum, uint16_t game, uint16_t turn) {
   }
   // Paused, the watcher steps from one turn's start to the next.
   if (t.mode == Mode::watch) hold();
+}
+
+void tape_end(uint32_t checksum, uint32_t rules) {
+  using namespace tape;
+  if (!detail::on || t.closed || t.header.format < 2) return;
+  checksum = folded(checksum, rules);
+  t.closed = true;
+  Unit end;
+  end.kind = Unit::mark;
+  end.checksum = checksum;
+  // A followed run that its host's silence ended did not end as a match does: no mark.
+  if (t.mode == Mode::follow && t.ended) return;
+  if (t.mode == Mode::record || t.mode == Mode::follow) return recorder.finish(end, stamp_now());
+  // A tape that ran out (cut short, or closed by a crash) or that the viewer stopped has no
+  // end to hold the game to.
+  if (t.ended) return;
+  if (t.empties) part_where("at its end");
+  const Unit* u = t.reader.peek();
+  if (u && (!u->is_end() || u->checksum != checksum)) part_where("at its end");
+  if (u) t.reader.take();
 }
 
 void tape_crash_note() {

@@ -23,6 +23,8 @@ struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 constexpr int EXIT_BAD_TAPE = 4;
+// A pause longer than this between two inputs on a watched tape is shown as a second.
+constexpr uint64_t LONGEST_PAUSE_MS = 60 * 60 * 1000;
 
 enum class Mode {
   off,
@@ -41,7 +43,8 @@ bool record_also(const std::string& path);
 // So does a sink, written to at the same moments as the files.
 bool record_also(Sink sink);
 // Reads the tape at path to play it (watch, check or resume); throws TapeError for a tape
-// that cannot be played here. A resumed tape goes on being written when the run goes live.
+// that cannot be played here (a tape to resume that another program records included). A
+// resumed tape goes on being written when the run goes live.
 void replay(const std::string& path, Mode how);
 // Reads the tape at path as replay() does and throws its TapeError when it cannot be played
 // here, or (with at) has no such turn; the tape of the run goes on as it was.
@@ -86,6 +89,7 @@ bool ended();
 
 Mode mode();
 const std::string& path();  // the run's tape, written or read; empty without one
+uint64_t deliveries();      // of the tape being played, all told
 bool quit_recorded();       // the recorded run had a quit request (it did not end by itself)
 const Header& header();
 

@@ -88,13 +88,16 @@ uint64_t deliveries_of(const Coded& c) {
 struct Bytes {
   const std::string& s;
   size_t at;
+  size_t* reach = nullptr;  // the furthest byte asked for, and one past
   bool more() const { return at < s.size(); }
   bool byte(uint8_t& b) {
+    if (reach) *reach = std::max(*reach, at + 1);
     if (at >= s.size()) return false;
     b = static_cast<uint8_t>(s[at++]);
     return true;
   }
   bool le(uint64_t& v, int n) {
+    if (reach) *reach = std::max(*reach, at + static_cast<size_t>(n));
     if (s.size() - at < static_cast<size_t>(n)) return false;
     v = 0;
     for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
@@ -118,6 +121,10 @@ void History::push(const Coded& c) {
   ring_[n_ % ring_.size()] = c;
   ++n_;
   if (n_ == 2 * ring_.size()) n_ = ring_.size();  // keeps the count from running over
+}
+
+bool starts_as_tape(const std::string& bytes) {
+  return std::memcmp(bytes.data(), MAGIC, std::min(bytes.size(), sizeof MAGIC)) == 0;
 }
 
 std::string header_bytes(const Header& h) {
@@ -207,7 +214,7 @@ void Writer::close_repeat() {
   copies_ = 0;
 }
 
-std::string Writer::take(bool all) {
+std::string Writer::take(bool all, uint64_t now) {
   if (all && empties_ > 0) {
     Coded e;
     e.count = empties_;
@@ -215,6 +222,11 @@ std::string Writer::take(bool all) {
     put(e);
   }
   close_repeat();
+  // A note is no unit: the repeat in progress goes on after it.
+  if (format_ >= 2 && !out_.empty() && now > clocks_.stamp) {
+    put_small(out_, T_STAMP | LAST, now - clocks_.stamp);
+    clocks_.stamp = now;
+  }
   std::string out;
   out.swap(out_);
   return out;
@@ -230,7 +242,7 @@ bool Reader::fail(size_t at, const std::string& what) {
 
 // One unit, or a repeat record (then repeat and copies are set and c is left alone).
 bool Reader::read_coded(size_t& at, Coded& c, size_t& repeat, uint64_t& copies) {
-  Bytes in{bytes_, at};
+  Bytes in{bytes_, at, &failed_at_};
   size_t tag_at = in.at;
   uint8_t tag = 0;
   auto varint = [&](uint64_t& v) {
@@ -271,7 +283,8 @@ bool Reader::read_coded(size_t& at, Coded& c, size_t& repeat, uint64_t& copies) 
     if (kind == T_MARK) {
       uint64_t sum;
       if (!in.le(sum, 4) || !varint(a) || !varint(b)) return cut();
-      if (a > UINT16_MAX || b > UINT16_MAX) return fail(tag_at, "a turn's mark out of range");
+      if (a > UINT16_MAX || b > UINT16_MAX || (header_.format >= 2 && (a == 0) != (b == 0)))
+        return fail(tag_at, "a turn's mark out of range");
       c.kind = Unit::mark;
       c.checksum = static_cast<uint32_t>(sum);
       c.game = static_cast<uint16_t>(a);
@@ -295,6 +308,11 @@ bool Reader::read_coded(size_t& at, Coded& c, size_t& repeat, uint64_t& copies) 
     uint64_t v = 0;
     switch (k) {
       case T_STAMP:
+        if (last && !stamped && header_.format >= 2) {  // a note of the wall clock
+          if (!small(c.stamp_delta)) return cut();
+          c.note = true;
+          return done();
+        }
         if (stamped || !c.events.empty() || last) return fail(tag_at, "a stamp out of place");
         if (!small(c.stamp_delta)) return cut();
         stamped = true;
@@ -351,18 +369,18 @@ bool Reader::open(std::string bytes) {
   bytes_ = std::move(bytes);
   error_.clear();
   header_ = Header{};
+  deliveries_ = 0;
   Bytes in{bytes_, 0};
   if (bytes_.empty()) return error_ = "it is empty", false;
-  const size_t m = std::min(bytes_.size(), sizeof MAGIC);
-  if (std::memcmp(bytes_.data(), MAGIC, m) != 0) return error_ = "it is not a tape", false;
+  if (!starts_as_tape(bytes_)) return error_ = "it is not a tape", false;
   const std::string cut = "it is cut short in its header";
   uint64_t v = 0;
-  in.at = m;
-  if (m < sizeof MAGIC || !in.le(v, 2)) return error_ = cut, false;
+  in.at = std::min(bytes_.size(), sizeof MAGIC);
+  if (in.at < sizeof MAGIC || !in.le(v, 2)) return error_ = cut, false;
   header_.format = static_cast<uint16_t>(v);
-  if (header_.format != FORMAT)
-    return error_ = "it is of tape format " + std::to_string(v) + "; this game reads format " +
-                    std::to_string(FORMAT), false;
+  if (header_.format < OLDEST_FORMAT || header_.format > FORMAT)
+    return error_ = "it is of tape format " + std::to_string(v) + "; this game reads formats " +
+                    std::to_string(OLDEST_FORMAT) + " to " + std::to_string(FORMAT), false;
   uint8_t len = 0;
   if (!in.byte(len) || bytes_.size() - in.at < len) return error_ = cut, false;
   header_.version = bytes_.substr(in.at, len);
@@ -379,20 +397,48 @@ bool Reader::open(std::string bytes) {
   header_.has_mouse = mouse == 1;
   header_.started = static_cast<int64_t>(started);
   body_ = in.at;
+  if (!check_body()) return false;
+  at_ = at_unit_ = body_;
+  history_.clear();
+  repeat_ = 0;
+  copies_ = 0;
+  clocks_ = Clocks{};
+  peeked_ = ended_ = false;
+  return true;
+}
 
-  // Every record once, repeats counted rather than spelled out, so a tape that would run for
-  // ever is refused here.
+// Every record once, repeats counted rather than spelled out, so a tape that would run for
+// ever is refused here.
+bool Reader::check_body() {
+  // A file whose last blocks never reached the disk ends in zeros, which no record starts
+  // with: the tape ends with the last record before them.
+  size_t zeros = bytes_.size();
+  while (zeros > body_ && bytes_[zeros - 1] == 0) --zeros;
   History h;
   size_t at = body_;
+  bool ended = false;  // after the mark of the tape's end
   while (at < bytes_.size()) {
     const size_t unit_at = at;
+    if (at >= zeros) {
+      bytes_.resize(at);
+      break;
+    }
+    if (ended) return fail(unit_at, "a record after the tape's end");
     Coded c;
     size_t repeat = 0;
     uint64_t copies = 0;
-    if (!read_coded(at, c, repeat, copies)) return false;
+    failed_at_ = at;
+    if (!read_coded(at, c, repeat, copies)) {
+      if (zeros == bytes_.size() || failed_at_ <= zeros) return false;
+      bytes_.resize(unit_at);  // a record the zeros cut short
+      error_.clear();
+      break;
+    }
+    if (c.note) continue;
     if (!repeat) {
       h.push(c);
       deliveries_ += deliveries_of(c);
+      ended = header_.format >= 2 && c.kind == Unit::mark && c.game == 0;
     } else {
       if (repeat > h.size()) return fail(unit_at, "a repeat reaching back past the start");
       std::vector<Coded> cycle;
@@ -413,12 +459,6 @@ bool Reader::open(std::string bytes) {
     }
     if (deliveries_ > MAX_DELIVERIES) return fail(unit_at, "more deliveries than a run can make");
   }
-  at_ = at_unit_ = body_;
-  history_.clear();
-  repeat_ = 0;
-  copies_ = 0;
-  clocks_ = Clocks{};
-  peeked_ = ended_ = false;
   return true;
 }
 
@@ -433,9 +473,14 @@ const Unit* Reader::peek() {
     }
     size_t repeat = 0;
     uint64_t copies = 0;
-    if (!read_coded(at_, coded_, repeat, copies)) {  // open() has read every record already
-      ended_ = true;
-      return nullptr;
+    for (;;) {
+      if (at_ >= bytes_.size() || !read_coded(at_, coded_, repeat, copies)) {  // open() read them all
+        ended_ = true;
+        return nullptr;
+      }
+      if (!coded_.note) break;
+      clocks_.stamp += coded_.stamp_delta;
+      at_unit_ = at_;
     }
     if (repeat) {
       repeat_ = repeat;

@@ -9,7 +9,9 @@
 
 namespace rf::tape {
 
-constexpr uint16_t FORMAT = 1;
+// Format 2 folds the match's settings into the turns' checksums, ends a closed tape with a mark
+// of the match's end, and notes the wall clock where it is written out; format 1 is still read.
+constexpr uint16_t FORMAT = 2, OLDEST_FORMAT = 1;
 constexpr uint32_t DAY = 24u * 60 * 60 * 100;  // the time of day runs 0 .. DAY - 1 hundredths
 // A tape that claims more deliveries than this is refused: some 24 days of a window waiting.
 constexpr uint64_t MAX_DELIVERIES = 1ull << 31;
@@ -41,8 +43,9 @@ struct Unit {
   uint64_t stamp = 0;         // the wall clock in ms, for a unit with events
   uint64_t value = 0;         // ticks: ms; tod: hundredths since midnight
   uint32_t checksum = 0;      // mark
-  uint16_t game = 0, turn = 0;
+  uint16_t game = 0, turn = 0;  // mark; game and turn 0: the mark of the tape's end (format 2)
   bool has_quit() const;
+  bool is_end() const { return kind == mark && game == 0 && turn == 0; }
   friend bool operator==(const Unit&, const Unit&) = default;
 };
 
@@ -63,6 +66,7 @@ struct Coded {
   uint64_t value_delta = 0;  // zigzag: ticks and tod may also step back
   uint32_t checksum = 0;
   uint16_t game = 0, turn = 0;
+  bool note = false;         // not a unit: the wall clock (stamp_delta) where the tape was written out
   bool repeatable() const;   // marks and quit requests are never copied by a repeat
   friend bool operator==(const Coded&, const Coded&) = default;
 };
@@ -83,16 +87,19 @@ private:
 };
 
 std::string header_bytes(const Header& h);
+// Whether bytes start as a tape does: with its magic, or as much of it as they hold.
+bool starts_as_tape(const std::string& bytes);
 
 // Turns units into bytes: runs of empty deliveries become one record, and a stretch of units
 // that equals the stretch before it becomes one repeat record.
 class Writer {
 public:
-  explicit Writer(const Clocks& start = {}) : clocks_(start) {}
+  explicit Writer(const Clocks& start = {}, uint16_t format = FORMAT) : clocks_(start), format_(format) {}
   void add(const Unit& u);
   // What waits to be written, but for a trailing run of empty deliveries (a tape cut there
-  // resumes to the same state); or everything, at the end of the tape.
-  std::string take(bool all = false);
+  // resumes to the same state); or everything, at the end of the tape. With the wall clock
+  // of now (format 2), a tape cut after these bytes knows the moment it was cut at.
+  std::string take(bool all = false, uint64_t now = 0);
   // Something other than empty deliveries is not yet taken.
   bool unflushed() const { return !out_.empty() || copies_ > 0; }
   const Clocks& clocks() const { return clocks_; }
@@ -101,6 +108,7 @@ private:
   void put(const Coded& c);
   void close_repeat();
   Clocks clocks_;
+  uint16_t format_;
   History history_;
   uint64_t empties_ = 0;  // empty deliveries not yet written
   size_t repeat_ = 0;     // the distance of the repeat in progress, 0 none
@@ -113,6 +121,8 @@ private:
 class Reader {
 public:
   // False with error() saying what is wrong: "empty", "cut short ...", "corrupt at byte N ...".
+  // Zero bytes after the last whole record (a file whose last blocks never reached the disk)
+  // are the tape's end.
   bool open(std::string bytes);
   const Header& header() const { return header_; }
   const std::string& error() const { return error_; }
@@ -130,9 +140,11 @@ public:
 private:
   bool read_coded(size_t& at, Coded& c, size_t& repeat, uint64_t& copies);
   bool fail(size_t at, const std::string& what);
+  bool check_body();
   std::string bytes_;
   Header header_;
   std::string error_;
+  size_t failed_at_ = 0;  // where the bytes of a record that failed ran out or went wrong
   uint64_t deliveries_ = 0;
   size_t body_ = 0;
   // The cursor of peek() and take().

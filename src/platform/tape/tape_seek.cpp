@@ -41,7 +41,7 @@ std::string turn_text(const Turn& t) {
 std::vector<Turn> turns_of(Reader reader) {
   std::vector<Turn> out;
   for (const Unit* u; (u = reader.peek()); reader.take())
-    if (u->kind == Unit::mark) out.push_back({u->game, u->turn});
+    if (u->kind == Unit::mark && !u->is_end()) out.push_back({u->game, u->turn});
   return out;
 }
 

@@ -18,6 +18,7 @@
 #include "input.h"
 #include "keys.h"
 #include "mouse.h"
+#include "pad.h"
 #include "tape.h"
 #include "web_keys.h"
 #include "web_page.h"
@@ -30,11 +31,12 @@ namespace {
 
 constexpr double FRAME_MS = 1000.0 / 60;
 constexpr uint32_t FAST_FACTOR = 8;  // fast-forward: every DELAY this many times shorter
-// A hidden tab gets no input but its own showing again, which ends a sleep: a game that waits
-// for the player there may sleep long.
-constexpr double HIDDEN_IDLE_MS = 250;
+// A hidden tab pauses the game: nothing is shown or heard there, and its showing again ends
+// the sleep.
+constexpr double PAUSED_MS = 60000;
 const char* const TITLE = "RIDGEFIRE";
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
+bool checking = false;  // a tape checked as fast as the page goes: no waits, nothing shown
 
 // The standard 16 colours as the canvas takes them: red, green, blue and alpha bytes.
 constexpr uint32_t rgba(uint32_t rgb) {
@@ -70,10 +72,19 @@ public:
   uint64_t ticks_ms() override;
   uint64_t stamp_ms() override { return static_cast<uint64_t>(now()); }
   void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override;
-  void sound(uint16_t hz) override { rf_web_tone(hz, emscripten_get_now()); }
+  void sound(uint16_t hz) override {
+    if (!checking) rf_web_tone(hz, emscripten_get_now());
+  }
   void nosound() override { rf_web_tone(0, emscripten_get_now()); }
   uint32_t seed() override;
   void text_mode() override { nosound(); }
+  void text_entry(bool open) override {
+    if (!checking) rf_web_text_entry(open);
+  }
+  void pad_press(int button, bool down) {
+    pad_.press(static_cast<pad::Button>(button), down, static_cast<uint64_t>(now()));
+    rf_web_wake();
+  }
   void caption(const std::string& news) override {
     if (tape::mode() == tape::Mode::watch) replay_line(news);
   }
@@ -83,6 +94,10 @@ private:
   static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self);
+  void toggle_fast() {
+    fast_ = !fast_;
+    rf_web_set_title(fast_ ? FAST_TITLE : TITLE);
+  }
 
   double now() const { return emscripten_get_now() - started_; }
   bool take_events();
@@ -99,6 +114,7 @@ private:
   unsigned held_ = 0;  // the buttons pressed on the stage and not yet released
   bool fast_ = false;
   bool hidden_ = false;
+  pad::Repeater pad_;
 
   // Presenting.
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(SCREEN_W * SCREEN_H);
@@ -115,11 +131,16 @@ private:
   double last_poll_ = 0;
   bool last_poll_empty_ = false;
   double idle_since_ = 0;
+  double clock_read_ = -1e9;  // when the game last read a clock
   uint64_t polled_version_ = 0;
 };
 
+WebBackend* active = nullptr;  // the pads' events go to it
+
 WebBackend::WebBackend() {
+  active = this;
   rf_web_install();
+  rf_web_pads_install();
   rf_web_set_title(TITLE);
   rf_web_show_pointer(0);
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -135,6 +156,7 @@ WebBackend::WebBackend() {
 }
 
 WebBackend::~WebBackend() {
+  active = nullptr;
   const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
   emscripten_set_keydown_callback(window, nullptr, true, nullptr);
   emscripten_set_keyup_callback(window, nullptr, true, nullptr);
@@ -161,20 +183,16 @@ bool watch_key(std::string_view code, bool repeat) {
 
 EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
   auto& b = *static_cast<WebBackend*>(self);
-  rf_web_audio_start();
   const std::string_view code(e->code);
   if (code == "AltLeft") b.left_alt_ = true;
   if (code == "AltRight") b.right_alt_ = true;
+  if (rf_web_keys_for_page()) return false;
   // The platform's own keys, never the game's.
-  if (code == "F11") {
-    if (!e->repeat) rf_web_toggle_fullscreen();
-    return true;
-  }
-  if (code == "F12") {
-    if (!e->repeat) {
-      b.fast_ = !b.fast_;
-      rf_web_set_title(b.fast_ ? FAST_TITLE : TITLE);
-    }
+  if (code == "F11" || code == "F12") {
+    rf_web_audio_start();
+    if (e->repeat) return true;
+    if (code == "F11") rf_web_toggle_fullscreen();
+    else b.toggle_fast();
     return true;
   }
   if (e->metaKey) return false;  // the system's and the browser's chords
@@ -187,12 +205,15 @@ EM_BOOL WebBackend::on_key_down(int, const EmscriptenKeyboardEvent* e, void* sel
   keys::Press p = press_of_event(e->code, e->key, e->shiftKey, e->ctrlKey && !altgr,
                                  e->altKey && b.left_alt_, altgr, false);
   // The key is translated when it is delivered, under the Num Lock of that moment; a key the
-  // game would not see under either state is left to the browser.
-  if (!keys::translate(p)) {
+  // game would not read under either state is left to the browser (F5, Ctrl+R, Tab, zoom...).
+  auto w = keys::translate(p);
+  if (!w || !game_reads(p, *w)) {
     keys::Press on = p;
     on.numlock = true;
-    if (!keys::translate(on)) return false;
+    w = keys::translate(on);
+    if (!w || !game_reads(on, *w)) return false;
   }
+  rf_web_audio_start();
   b.events_.push_back(PageEvent{PageEvent::key, p});
   rf_web_wake();
   return true;
@@ -245,7 +266,14 @@ EM_BOOL WebBackend::on_visibility(int, const EmscriptenVisibilityChangeEvent* e,
 
 // Hands what the page took in to the input sink; true when there was anything.
 bool WebBackend::take_events() {
-  if (events_.empty()) return false;
+  bool pad = false;
+  if (!pad_.idle()) {  // a pad's keys, held ones repeating
+    for (KeyWord w : pad_.due(static_cast<uint64_t>(now()))) {
+      input::key(w);
+      pad = true;
+    }
+  }
+  if (events_.empty()) return pad;
   std::vector<PageEvent> taken;
   taken.swap(events_);
   for (PageEvent& e : taken) {
@@ -274,11 +302,22 @@ bool WebBackend::dirty() {
   return false;
 }
 
+// Only the rows that changed since the last present are converted and put on the canvas: a
+// shot's flight changes a few of them a frame.
 void WebBackend::present() {
   const uint8_t* fb = framebuffer();
-  for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = PALETTE[fb[i] & 15];
-  if (!rf_web_present(rgba_.data())) return;  // hidden: shown when the tab is
-  std::memcpy(presented_frame_.data(), fb, presented_frame_.size());
+  const uint8_t* was = presented_frame_.data();
+  const size_t row = SCREEN_W;
+  size_t top = 0, bottom = SCREEN_H;
+  if (ever_presented_ && !must_present_) {
+    while (top < bottom && std::memcmp(fb + top * row, was + top * row, row) == 0) ++top;
+    while (bottom > top && std::memcmp(fb + (bottom - 1) * row, was + (bottom - 1) * row, row) == 0) --bottom;
+  }
+  if (top < bottom) {
+    for (size_t i = top * row; i < bottom * row; ++i) rgba_[i] = PALETTE[fb[i] & 15];
+    if (!rf_web_present(rgba_.data(), static_cast<int>(top), static_cast<int>(bottom - top))) return;  // hidden: shown when the tab is
+    std::memcpy(presented_frame_.data() + top * row, fb + top * row, (bottom - top) * row);
+  }
   presented_version_ = frame_version();
   must_present_ = false;
   ever_presented_ = true;
@@ -292,7 +331,7 @@ bool WebBackend::maybe_present(double t, double deadline) {
     pointer_shown_ = mouse_visible();
     rf_web_show_pointer(pointer_shown_);
   }
-  if (hidden_ || !dirty()) return false;
+  if (hidden_ || checking || !dirty()) return false;
   if (ever_presented_ && t - last_present_ < FRAME_MS) return false;
   if (deadline > 0 && t + 1 > deadline && t - last_present_ < 2 * FRAME_MS) return false;
   present();
@@ -302,9 +341,10 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // Events in, the screen out when due, and the browser's turn at least once a frame: the
 // page runs only while the game sleeps. With may_idle, a poll that finds nothing right after
 // another that found nothing sleeps a millisecond (8 ms once nothing has happened for
-// 100 ms, 15 ms after a second), ended at once by an event, so loops that spin on a poll
-// cost next to nothing; in a hidden tab a quarter of a second.
+// 100 ms, after a second 50 ms, or half a second when the game has not read a clock for a
+// second), ended at once by an event, so loops that spin on a poll cost next to nothing. A hidden tab sleeps until it shows again: the game is paused there.
 void WebBackend::service(bool may_idle, double deadline) {
+  while (hidden_ && !checking) sleep(PAUSED_MS);
   if (rf_web_tape_waiting()) take_dropped_tape();
   take_replay_jump();
   bool input = take_events();
@@ -316,13 +356,18 @@ void WebBackend::service(bool may_idle, double deadline) {
     input |= take_events();
     t = now();
   }
-  if (!may_idle) return;
+  if (!may_idle || checking) return;
   const uint64_t version = frame_version();
   bool empty = !input && !presented && version == polled_version_;
   if (!empty || !last_poll_empty_) idle_since_ = t;
   if (empty && last_poll_empty_ && t - last_poll_ < 2) {
     const double quiet = t - idle_since_;
-    sleep(hidden_ ? HIDDEN_IDLE_MS : quiet > 1000 ? 15 : quiet > 100 ? 8 : 1);
+    // A loop that reads the clock waits for a moment (a pause of 50 s): it is looked at
+    // often enough for that; one that waits for input alone is woken by the input.
+    const bool timed = t - clock_read_ < 1000;
+    double idle = quiet > 1000 ? (timed ? 50 : 500) : quiet > 100 ? 8 : 1;
+    if (!pad_.idle()) idle = std::min(idle, 10.0);  // a held pad button's repeats
+    sleep(idle);
     empty = !take_events();
     t = now();
   }
@@ -332,34 +377,44 @@ void WebBackend::service(bool may_idle, double deadline) {
 }
 
 // Services until the deadline, sleeping in slices of at most 10 ms (an event ends a slice
-// early) to a millisecond before it, and yielding through that last one. Not precise: the
-// whole wait is slept (a frame's wait needs no better, and yielding costs a little CPU).
+// early). Precise: to a millisecond before it, yielding through that last one (fast-forward's
+// waits are fractions of a millisecond; yielding costs CPU). Else the last slice is rounded
+// to the nearest millisecond, a little early for the timer's own lateness: on time on average.
 void WebBackend::sleep_until(double deadline, bool precise) {
   for (;;) {
     service(false, deadline);
     const double left = deadline - now();
     if (left <= 0) return;
-    if (!precise) sleep(std::min(std::ceil(left), 10.0));
-    else if (left > 1.25) sleep(std::min(std::floor(left - 1), 10.0));
-    else sleep(0);
+    if (!precise) {
+      const double slice = std::min(std::round(left - 0.25), 10.0);
+      if (slice < 1) return;
+      sleep(slice);
+    } else if (left > 1.25) {
+      sleep(std::min(std::floor(left - 1), 10.0));
+    } else {
+      sleep(0);
+    }
   }
 }
 
 void WebBackend::wait_input() {
   service(false);
+  if (checking) return;
   const double t = now();
-  double wait = hidden_ ? HIDDEN_IDLE_MS : 100;
-  if (dirty() && !hidden_) wait = std::max(1.0, FRAME_MS - (t - last_present_));
+  double wait = pad_.idle() ? 100 : 10;
+  if (dirty()) wait = std::max(1.0, FRAME_MS - (t - last_present_));
   sleep(std::ceil(wait));
   take_events();
   maybe_present(now());
 }
 
 void WebBackend::delay(uint32_t ms) {
-  sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), true);
+  if (checking) return service(false);
+  sleep_until(now() + (fast_ ? ms / static_cast<double>(FAST_FACTOR) : ms), fast_);
 }
 
 void WebBackend::retrace() {
+  if (checking) return service(false);
   const double entered = now();
   // The next frame after the last present or the last retrace, whichever came later.
   sleep_until(std::max(last_present_, last_retrace_) + FRAME_MS, false);
@@ -368,11 +423,13 @@ void WebBackend::retrace() {
 }
 
 uint64_t WebBackend::ticks_ms() {
+  clock_read_ = now();
   service(true);
   return static_cast<uint64_t>(now());
 }
 
 void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) {
+  clock_read_ = now();
   service(true);
   const auto wall = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(wall);
@@ -386,18 +443,28 @@ void WebBackend::time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs
 }
 
 // The page's ?seed=N, for a match that can be played again; else from the clocks, as a DOS
-// program seeded from the time.
+// program seeded from the time. Either is shown under the canvas.
 uint32_t WebBackend::seed() {
   const double given = rf_web_seed();
-  if (given >= 0) return static_cast<uint32_t>(given);
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
-  return day ^ static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()) * 2654435761u);
+  uint32_t seed = static_cast<uint32_t>(given);
+  if (given < 0) {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const uint32_t day = static_cast<uint32_t>((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 100;
+    seed = day ^ static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()) * 2654435761u);
+  }
+  rf_web_show_seed(seed);  // so that a random match can be shared
+  return seed;
 }
 
 }  // namespace
+
+// A pad's button (pad.h's numbering, the Gamepad API's standard one) went down or up, from
+// the page's look at its pads.
+extern "C" EMSCRIPTEN_KEEPALIVE void rf_web_pad_press(int button, int down) {
+  if (active && button >= 0 && button < pad::count) active->pad_press(button, down != 0);
+}
 
 int run_with_web(int (*program)()) {
   int code = 0;
@@ -413,6 +480,8 @@ int run_with_web(int (*program)()) {
   }
   return code;
 }
+
+void check_fast(bool on) { checking = on; }
 
 bool fetch_file(const std::string& url, const std::string& path) {
   return rf_web_fetch(url.c_str(), path.c_str()) != 0;

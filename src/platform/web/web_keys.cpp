@@ -75,4 +75,15 @@ keys::Press press_of_event(const char* code, const char* key, bool shift, bool c
   return p;
 }
 
+bool game_reads(const keys::Press& p, KeyWord w) {
+  if (p.mods & (keys::CTRL | keys::LEFT_ALT)) return false;
+  if (w.ch == 9) return false;  // Tab moves between the page's controls
+  if (w.ch != 0) return true;
+  // The extended keys: F1, and the cursor block and arrows (also the keypad's, Num Lock off).
+  constexpr uint8_t READ[] = {59, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83};
+  for (uint8_t scan : READ)
+    if (w.scan == scan) return true;
+  return false;
+}
+
 }  // namespace rf

@@ -15,23 +15,49 @@ mergeInto(LibraryManager.library, {
 
     // The largest whole multiple of 640 x 480 in device pixels that fits the stage, so every
     // screen pixel is the same square of the display's pixels; a smaller stage than the
-    // screen gets the largest 4:3 picture that fits. The picture is centred on whole device
-    // pixels, or the browser would smooth it across them.
+    // screen, or a phone's, gets the largest 4:3 picture that fits. Placed and sized by a transform, whose
+    // numbers are not rounded to the layout's 1/64 of a CSS pixel: the picture's corners land
+    // on whole device pixels at every ratio (1.25, 3), or the browser would shift a row.
     layout: function() {
       var stage = RfPage.stage, canvas = RfPage.canvas;
       var w = stage.clientWidth, h = stage.clientHeight, dpr = window.devicePixelRatio || 1;
       var k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
-      var scale = k >= 1 ? k / dpr : Math.min(w / 640, h / 480);
-      canvas.style.width = 640 * scale + 'px';
-      canvas.style.height = 480 * scale + 'px';
-      canvas.style.left = Math.floor((w - 640 * scale) * dpr / 2) / dpr + 'px';
-      canvas.style.top = Math.floor((h - 480 * scale) * dpr / 2) / dpr + 'px';
+      // On a touch screen (a phone) the picture is as large as fits, in whole device pixels.
+      if (k < 1 || document.getElementById('page').classList.contains('touch'))
+        k = Math.floor(Math.min(w * dpr, h * dpr * 4 / 3)) / 640;
+      var scale = k / dpr;
+      var left = Math.floor((w - 640 * scale) * dpr / 2) / dpr;
+      var top = Math.floor((h - 480 * scale) * dpr / 2) / dpr;
+      canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + scale + ')';
     },
 
     // The line under the canvas.
     say: function(line) {
       var keys = document.getElementById('keys');
       if (keys) keys.textContent = line;
+    },
+
+    // A note of its own under the canvas (the sound's, the seed's): text, and a link.
+    note: function(id, text, link, href) {
+      var e = document.getElementById(id);
+      if (!e) return;
+      e.textContent = text;
+      if (link) {
+        var a = document.createElement('a');
+        a.textContent = link;
+        a.href = href;
+        e.appendChild(document.createTextNode(' '));
+        e.appendChild(a);
+      }
+      e.hidden = false;
+    },
+
+    // The page's ?seed=: null without one, else {seed} or {bad: what was given}.
+    seedAsked: function() {
+      var s = new URLSearchParams(location.search).get('seed');
+      if (s === null) return null;
+      if (!/^[0-9]{1,10}$/.test(s) || Number(s) > 4294967295) return {bad: s};
+      return {seed: Number(s)};
     },
   },
 
@@ -52,6 +78,11 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('resize', RfPage.layout);
     document.addEventListener('fullscreenchange', RfPage.layout);
     RfPage.layout();
+    // A press on the picture gives the keys back to the game from a control that had them.
+    RfPage.stage.addEventListener('pointerdown', function() {
+      var e = document.activeElement;
+      if (e && e !== document.body && e.id !== 'type') e.blur();
+    });
     // The right button fires: the browser's menu stays away from the stage.
     RfPage.stage.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     var button = document.getElementById('fullscreen');
@@ -88,10 +119,11 @@ mergeInto(LibraryManager.library, {
   },
 
   rf_web_present__deps: ['$RfPage'],
-  rf_web_present: function(rgba) {
+  rf_web_present: function(rgba, top, rows) {
     if (document.hidden) return 0;
-    RfPage.image.data.set(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
-    RfPage.context.putImageData(RfPage.image, 0, 0);
+    var from = rgba + top * 640 * 4;
+    RfPage.image.data.set(HEAPU8.subarray(from, from + rows * 640 * 4), top * 640 * 4);
+    RfPage.context.putImageData(RfPage.image, 0, 0, 0, top, 640, rows);
     return 1;
   },
 
@@ -134,25 +166,33 @@ mergeInto(LibraryManager.library, {
   rf_web_audio_start__deps: ['$RfPage'],
   rf_web_audio_start: function() {
     if (RfPage.audio) {
-      if (RfPage.audio.context.state === 'suspended') RfPage.audio.context.resume();
+      // Suspended by the browser until a key or click (not resting: a tone wakes that).
+      var c = RfPage.audio.context;
+      if (c && c.state === 'suspended' && !RfPage.audio.resting) c.resume().catch(function() {});
       return;
     }
-    var Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    var context = new Context();
-    var oscillator = context.createOscillator(), gain = context.createGain();
-    oscillator.type = 'square';
-    gain.gain.value = 0;
-    oscillator.connect(gain);
-    gain.connect(context.destination);
-    oscillator.start();
-    RfPage.audio = {context: context, oscillator: oscillator, gain: gain, offset: null};
+    // Sound that cannot start costs the sound only: the key or click goes on to the game.
+    try {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) throw new Error('this browser has no Web Audio');
+      var context = new Context();
+      var oscillator = context.createOscillator(), gain = context.createGain();
+      oscillator.type = 'square';
+      gain.gain.value = 0;
+      oscillator.connect(gain);
+      gain.connect(context.destination);
+      oscillator.start();
+      RfPage.audio = {context: context, oscillator: oscillator, gain: gain, offset: null};
+    } catch (e) {
+      RfPage.audio = {context: null};
+      RfPage.note('sound', 'No sound: ' + ((e && e.message) || e) + '.');
+    }
   },
 
   rf_web_tone__deps: ['$RfPage'],
   rf_web_tone: function(hz, at) {
     var a = RfPage.audio;
-    if (!a) return;
+    if (!a || !a.context) return;
     // Every change is played a fixed 25 ms after the game made it, so a 20 ms tone lasts
     // 20 ms; the mapping to the audio clock is made again when it has drifted off.
     var now = a.context.currentTime, t = at / 1000 + a.offset;
@@ -164,24 +204,70 @@ mergeInto(LibraryManager.library, {
     var level = hz > 0 && !RfPage.muted ? 8231 / 32768 : 0;
     if (hz > 0) a.oscillator.frequency.setValueAtTime(hz, t);
     a.gain.gain.setValueAtTime(level, t);
+    // Silent for a while, the audio stops running (it costs CPU even when silent); a tone
+    // starts it again.
+    if (a.rest) clearTimeout(a.rest);
+    a.rest = null;
+    if (hz > 0 && !RfPage.muted && a.resting) {
+      a.resting = false;
+      a.context.resume().catch(function() {});
+    }
+    if (hz === 0) a.rest = setTimeout(function() {
+      a.rest = null;
+      a.resting = true;
+      a.context.suspend().catch(function() {});
+    }, 2000);
   },
 
   rf_web_audio_mute__deps: ['$RfPage'],
   rf_web_audio_mute: function(muted) {
     RfPage.muted = !!muted;
     var a = RfPage.audio;
-    if (a && muted) a.gain.gain.setValueAtTime(0, a.context.currentTime);
+    if (!a || !a.context) return;
+    if (muted) {
+      a.gain.gain.setValueAtTime(0, a.context.currentTime);
+      a.resting = true;
+      a.context.suspend().catch(function() {});
+    }
   },
 
+  rf_web_seed__deps: ['$RfPage'],
   rf_web_seed: function() {
-    var s = new URLSearchParams(location.search).get('seed');
-    if (s === null || !/^[0-9]{1,10}$/.test(s) || Number(s) > 4294967295) return -1;
-    return Number(s);
+    var asked = RfPage.seedAsked();
+    return asked && !('bad' in asked) ? asked.seed : -1;
+  },
+
+  rf_web_seed_refused__deps: ['$RfPage'],
+  rf_web_seed_refused: function() {
+    var asked = RfPage.seedAsked();
+    if (!asked || !('bad' in asked)) return 0;
+    var plain = location.pathname;
+    RfLoader.fail('That link asks for no match',
+      'It gives the seed "' + asked.bad + '", and a seed is a whole number from 0 to 4294967295, ' +
+      'written with digits only (as in `?seed=7`).',
+      'Check the link, or play a random match: `' + location.origin + plain + '`.');
+    var panel = document.getElementById('failure'), a = document.createElement('a');
+    a.href = plain;
+    a.textContent = 'Play a random match';
+    panel.appendChild(a);
+    return 1;
+  },
+
+  rf_web_show_seed__deps: ['$RfPage'],
+  rf_web_show_seed: function(seed) {
+    RfPage.note('seed', 'Seed ' + seed + ':', 'a link to this match', location.pathname + '?seed=' + seed);
   },
 
   rf_web_fetch__deps: ['$FS'],
   rf_web_fetch: function(url, path) {
     var from = UTF8ToString(url), to = UTF8ToString(path);
+    var loaded = window.RfLoader && RfLoader.files[from];
+    if (loaded) {  // fetched with the loading sign's progress
+      FS.writeFile(to, loaded);
+      delete RfLoader.files[from];
+      return 1;
+    }
+    if (window.RfLoader) return 0;  // the loader could not fetch it
     return Asyncify.handleSleep(function(wakeUp) {
       fetch(from).then(function(r) {
         return r.ok ? r.arrayBuffer() : null;
@@ -192,6 +278,18 @@ mergeInto(LibraryManager.library, {
         wakeUp(0);
       });
     });
+  },
+
+  rf_web_stop: function(message, crashed) {
+    var m = UTF8ToString(message);
+    if (crashed) RfLoader.crashed(m);
+    else RfLoader.stopped(m);
+  },
+
+  rf_web_keys_for_page: function() {
+    // A control under the picture that has the keyboard (reached with Tab) takes its keys.
+    var e = document.activeElement;
+    return e && e !== document.body && e.id !== 'stage' && e.id !== 'type' && !e.closest('#strip') ? 1 : 0;
   },
 
   rf_web_say__deps: ['$RfPage'],

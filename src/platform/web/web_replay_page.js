@@ -24,9 +24,8 @@ mergeInto(LibraryManager.library, {
     reading: false,
     last: '',          // the last link made, for the tests
     filming: false,    // a GIF is being made
-    // Save as GIF's worker and the encoder it loads, beside the page.
-    FILM_WORKER: 'ridgefire-film.js',
-    FILM_ENCODER: 'omggif.js',
+    // Save as GIF's worker, its program and the encoder it loads, beside the page.
+    FILM_FILES: ['ridgefire-film.js', 'ridgefire-film.wasm', 'omggif.js'],
 
     install: function() {
       var bar = document.getElementById('bar');
@@ -229,7 +228,9 @@ mergeInto(LibraryManager.library, {
       RfReplay.filming = true;
       button.disabled = true;
       RfPage.say('Making the GIF of ' + which + '\u2026');
-      var worker = new Worker(RfReplay.FILM_WORKER);
+      // The site's files are named by their content: the loader's list says the names.
+      var named = RfReplay.FILM_FILES.map(function(f) { return Module['locateFile'] ? Module['locateFile'](f, '') : f; });
+      var worker = new Worker(named[0]);
       var done = function(line) {
         worker.terminate();
         RfReplay.filming = false;
@@ -250,7 +251,14 @@ mergeInto(LibraryManager.library, {
         e.preventDefault();
         done('No GIF of ' + which + ': ' + (e.message || 'its worker could not start'));
       };
-      worker.postMessage({tape: bytes, files: files, at: at, turns: 1, scale: 1, encoder: RfReplay.FILM_ENCODER});
+      fetch(named[1]).then(function(r) {
+        if (!r.ok) throw new Error('the server answered ' + r.status + ' for ' + named[1]);
+        return r.arrayBuffer();
+      }).then(function(wasm) {
+        worker.postMessage({wasm: wasm, tape: bytes, files: files, at: at, turns: 1, scale: 1, encoder: named[2]}, [wasm]);
+      }, function(e) {
+        done('No GIF of ' + which + ': ' + e.message);
+      });
     },
   },
 

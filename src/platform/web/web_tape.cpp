@@ -1,7 +1,8 @@
 // web_tape.cpp -- the page's tapes: every match recorded into the browser's storage as it goes
 // (current.rftape in the program's files, and the page's copy) and resumed from there when the
 // page is loaded again; a match that ends by itself offered for download and forgotten; a
-// dropped tape watched as ridgefire --replay shows one. Bad tapes say their line on the page.
+// dropped tape played through unseen first, then watched as ridgefire --replay shows one. Bad
+// tapes say their line on the page, and the match goes on.
 #include "web_tape.h"
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <optional>
 #include <string>
 #include "input.h"
-#include "session.h"
 #include "tape.h"
 #include "web_backend.h"
 #include "web_page.h"
@@ -24,8 +24,10 @@ const char* const FOLDER = "/tapes";  // the tapes in the program's files: the c
 const char* const CURRENT = "current.rftape";
 
 struct Run {
-  enum How { new_match, resume, watch } how = new_match;
-  std::string tape;  // watch: the dropped tape
+  // check: the dropped tape played through as fast as the page goes, shown only once it has
+  // played to its end without parting from the game.
+  enum How { new_match, resume, check, watch } how = new_match;
+  std::string tape;                      // check, watch: the dropped tape
   std::string at;                        // watch: from that turn on (a link's &at=G.T)
   std::optional<tape::Rewind> rewind;    // watch: the tape again, to a turn behind the one shown
   bool link = false;                     // watch: the page's link brought the tape
@@ -33,7 +35,7 @@ struct Run {
 Run next;
 bool follow = false;   // another run begins at once, without waiting for a dropped tape
 bool running = false;  // a run is going: a dropped tape ends it
-std::string dropped;   // a dropped tape that plays, to be watched after this run
+std::string dropped;   // a dropped tape that reads well, to be checked after this run
 int (*game)() = nullptr;
 
 void say(const std::string& line) { rf_web_say(line.c_str()); }
@@ -50,10 +52,17 @@ std::string finished_name(int64_t started) {
   return name;
 }
 
-// A tape that cannot be played, or parts from the game: its line. The kept match, when it was
-// that tape, is given up for a new one, or the page could never begin another.
+Run back_to_the_match();
+
+// A tape that cannot be played, or parts from the game: its line. A dropped tape that fails
+// its check leaves the match as it was; the kept match, when it was that tape, is given up
+// for a new one, or the page could never begin another.
 int bad_tape(const std::string& line) {
-  if (next.link) {
+  if (next.how == Run::check) {
+    say(line + "; the match goes on");
+    next = back_to_the_match();
+    follow = true;
+  } else if (next.link) {
     // A link that cannot be watched leaves the page to its own match.
     say(line + "; the game goes on");
     next = Run{};
@@ -69,10 +78,16 @@ int bad_tape(const std::string& line) {
   return tape::EXIT_BAD_TAPE;
 }
 
+// The match the page keeps, when it keeps one, goes on; else a new one begins.
+Run back_to_the_match() { return rf_web_tape_kept(CURRENT) ? Run{Run::resume, {}, {}, {}, false} : Run{}; }
+
 int play() {
   try {
     if (next.rewind) {
       tape::replay_from(*next.rewind);
+    } else if (next.how == Run::check) {
+      tape::replay(next.tape, tape::Mode::check);
+      say("Checking " + next.tape + "\u2026");
     } else if (next.how == Run::watch) {
       tape::replay(next.tape, tape::Mode::watch);
       tape::Turn turn;
@@ -86,6 +101,8 @@ int play() {
     } else if (tape::record(CURRENT, std::time(nullptr))) {
       tape::record_also(keep);
     }
+    // A new match shows its seed when it draws it; a tape's is in its header.
+    if (next.how != Run::new_match) rf_web_show_seed(tape::header().seed);
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
@@ -93,6 +110,7 @@ int play() {
   replay_shown(next.how == Run::watch, next.how == Run::watch ? next.tape : "");
   int code = 0;
   running = true;
+  check_fast(next.how == Run::check);
   try {
     code = game();
   } catch (const tape::Rewind& r) {
@@ -105,17 +123,22 @@ int play() {
   } catch (const tape::TapeError& e) {
     code = bad_tape(e.what());
   } catch (const std::exception& e) {
-    say(std::string("ridgefire: the program failed: ") + e.what());
-    tape_crash_note();
+    check_fast(false);
+    rf_web_stop(e.what(), 1);
     code = 1;
   }
+  check_fast(false);
   running = false;
   const tape::Mode mode = tape::mode();
   const bool finished = mode == tape::Mode::record && code == 0 && !tape::quit_recorded();
   const int64_t started = tape::header().started;
   tape::stop();
   if (code != 0) return code;
-  if (mode == tape::Mode::resume) {
+  if (mode == tape::Mode::check) {
+    // Played to its end: now at its pace.
+    next = Run{Run::watch, next.tape, {}, {}, false};
+    follow = true;
+  } else if (mode == tape::Mode::resume) {
     say(std::string("TAPE: ") + CURRENT + ": its match had ended; reload the page for a new one");
     rf_web_tape_forget();
   } else if (finished) {
@@ -155,8 +178,14 @@ void take_dropped_tape() {
   if (running) input::quit();  // the run ends as a closed window's would: the match is kept
 }
 
+void stop_on_page(const std::string& message) {
+  rf_web_stop(message.c_str(), 0);
+  for (;;) rf_web_sleep(1e9);  // the page stays as it is: the reason, and what to do
+}
+
 int run_web_game(int (*program)(), void (*reset)()) {
   game = program;
+  if (rf_web_seed_refused()) for (;;) rf_web_sleep(1e9);
   ::mkdir(FOLDER, 0755);
   ::chdir(FOLDER);
   if (resumes()) next.how = Run::resume;
@@ -173,7 +202,7 @@ int run_web_game(int (*program)(), void (*reset)()) {
       rf_web_sleep(60000);  // a dropped tape ends it
       take_dropped_tape();
     }
-    if (!dropped.empty()) next = Run{Run::watch, dropped, {}, {}, false};
+    if (!dropped.empty()) next = Run{Run::check, dropped, {}, {}, false};
     dropped.clear();
     reset();
   }
