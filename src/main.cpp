@@ -18,7 +18,7 @@ const rf::ProgramOptions OPTIONS{
     "usage: ridgefire [--resume [TAPE]] [--record TAPE]\n"
     "       ridgefire --replay [TAPE] [--at G.T]\n"
     "       ridgefire --share TAPE [--at G.T] [--site URL]\n"
-    "       ridgefire --host [PORT] [--code CODE] [--record TAPE]\n"
+    "       ridgefire --host [PORT] [--code CODE] [--tank N]... [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
     "       ridgefire -h | --help | -V | --version\n"
     "Plays RIDGEFIRE, the turn-based tank artillery game for two to ten tanks, in a window.\n"
@@ -43,7 +43,8 @@ const rf::ProgramOptions OPTIONS{
     "  --code CODE      with --join, the host's join code; with --host, the code its\n"
     "                   joiners give (default: a fresh one)\n"
     "  --tank N         play tank N of the joined match from here (once for each tank);\n"
-    "                   without it this seat watches\n"
+    "                   without it this seat watches; with --host, a tank no joiner may\n"
+    "                   claim (default 1; --tank 0: none)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
     {"--record", "--join", "--code", "--tank", "--at", "--share", "--site"}, {"--replay", "--resume", "--host"}, true};

@@ -81,12 +81,13 @@ ridgefire-script|--resume a.rftape|--resume needs a script
 ridgefire-script|--seed 3 --replay a.rftape|a tape holds its own seed
 ridgefire-script|--replay a.rftape k.txt|k.txt:2: a script played with --replay holds only wait, screenshot and state
 ridgefire|--join example.org|--join needs the host's --code
-ridgefire|--host --tank 2|--tank goes with --join
+ridgefire|--host --tank 0 --tank 2|--tank 0 (the host keeps no tank) goes without other --tank
+ridgefire|--host --code ABCDEFGH2|is no join code (10 or more
 ridgefire|--join example.org --code 0000000000|is no join code
 ridgefire|--host --replay a.rftape|--host and --join begin a match of their own
 ridgefire|--host 70000|--host needs a port
 ridgefire-script|--host 0 k.txt|--host needs the --code its joiners give
-ridgefire-script|--tank 2 k.txt|--tank goes with --join
+ridgefire-script|--tank 2 k.txt|--tank goes with --host or --join
 ridgefire-script|--wait-for 2 k.txt|--wait-for goes with --host
 ridgefire|--code ABCDEFGH23|--code goes with --host or --join
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --wait-for 2 k.txt|--wait-for goes with --host

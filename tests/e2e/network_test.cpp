@@ -3,153 +3,16 @@
 // one process playing all of its input; a joiner arriving late catches up, a joiner killed in
 // its turn is handed over, a killed host leaves joiners whose tapes resume alone, and refused
 // or hostile peers cost the match nothing.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
 #include "link.h"
 #include "message.h"
+#include "network_fixture.h"
+#include "seats.h"
 
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
+using namespace netfix;
 namespace {
-
-const std::string CODE = "ABCDEFGH23";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-fs::path script(const char* name) { return fs::path(RF_SOURCE_DIR) / "tests" / "e2e" / "network" / name; }
-
-// One ridgefire-script process, its output in NAME.out and NAME.err, its closing state and
-// screen in NAME.json and NAME.png.
-class Seat {
-public:
-  Seat(const Seat&) = delete;
-  Seat& operator=(const Seat&) = delete;
-  Seat(const fs::path& dir, std::string name, std::vector<std::string> args) : dir_(dir), name_(std::move(name)) {
-    args.insert(args.begin(), {RF_SCRIPT_RUNNER, "--dir", RF_BINARY_DIR, "--final-state", name_ + ".json",
-                               "--final-screenshot", name_ + ".png"});
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      if (::chdir(dir.c_str()) != 0) ::_exit(120);
-      const int out = ::open((name_ + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open((name_ + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(121);
-    }
-  }
-  ~Seat() {
-    if (pid_ > 0 && code_ < -1) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string err() const { return slurp(dir_ / (name_ + ".err")); }
-  std::string out() const { return slurp(dir_ / (name_ + ".out")); }
-  std::string state() const { return slurp(dir_ / (name_ + ".json")); }
-  std::string screen() const { return slurp(dir_ / (name_ + ".png")); }
-
-  // Waits until stderr holds `text` for the n-th time; false after the time limit.
-  bool says(const std::string& text, int n = 1, std::chrono::milliseconds limit = 20s) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      const std::string e = err();
-      size_t at = 0;
-      int found = 0;
-      while ((at = e.find(text, at)) != std::string::npos && ++found < n) at += text.size();
-      if (found >= n) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
-  }
-  uint16_t port() const {
-    if (!says("on port ")) return 0;
-    const std::string e = err();
-    return static_cast<uint16_t>(std::stoi(e.substr(e.find("on port ") + 8)));
-  }
-  void signal(int sig) const { ::kill(pid_, sig); }
-  // The exit code, or -1 for a process killed by a signal; the process is killed after the limit.
-  int end(std::chrono::milliseconds limit = 60s) {
-    const auto stop = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > stop) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        ADD_FAILURE() << name_ << " did not end in time:\n" << err();
-        break;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    return code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-private:
-  fs::path dir_;
-  std::string name_;
-  pid_t pid_ = -1;
-  int code_ = -2;
-};
-
-class Network : public ::testing::Test {
-protected:
-  fs::path dir = fs::temp_directory_path() / ("rf_net_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  void SetUp() override {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir);
-  }
-
-  // The host of a two humans' match with seed 5, waiting for `seats` seats.
-  Seat host(const char* name, const char* script_name, int seats = 1) {
-    return Seat(dir, name, {"--seed", "5", "--host", "0", "--code", CODE, "--wait-for", std::to_string(seats),
-                            "--record", std::string(name) + ".rftape", script(script_name).string()});
-  }
-  Seat joiner(const char* name, uint16_t port, const char* script_name, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--join", "127.0.0.1:" + std::to_string(port), "--code", CODE,
-                                  "--record", std::string(name) + ".rftape"};
-    args.insert(args.end(), more.begin(), more.end());
-    args.push_back(script(script_name).string());
-    return Seat(dir, name, args);
-  }
-  // The whole match in one process, as its golden run plays it.
-  Seat alone() {
-    return Seat(dir, "alone", {"--seed", "5",
-                               (fs::path(RF_SOURCE_DIR) / "tests/e2e/golden/two_humans.script").string()});
-  }
-  static void same_end(Seat& want, Seat& got) {
-    EXPECT_EQ(got.out(), want.out());
-    EXPECT_FALSE(got.state().empty());
-    EXPECT_TRUE(got.state() == want.state()) << "the states differ";
-    EXPECT_FALSE(got.screen().empty());
-    EXPECT_TRUE(got.screen() == want.screen()) << "the screens differ";
-  }
-};
 
 TEST_F(Network, TwoSeatsPlayOneMatch) {
   Seat one = alone();
@@ -183,17 +46,25 @@ TEST_F(Network, ASpectatorWatchesTheSameMatch) {
 }
 
 // The spectator comes while the host waits for Tank 2's player (stopped for a moment): it
-// receives the tape so far, resumes it and follows on.
+// receives the tape so far, resumes it and follows on. The host waits for a second seat, a
+// peer of the test's own that leaves at once, so the player is stopped before the match starts.
 TEST_F(Network, AJoinerArrivingMidMatchCatchesUp) {
-  Seat h = host("host", "host.script");
+  Seat h = host("host", "host.script", 2);
   const uint16_t port = h.port();
   ASSERT_NE(port, 0) << h.err();
   Seat j = joiner("joiner", port, "joiner.script", {"--tank", "2"});
   ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
   j.signal(SIGSTOP);
+  {
+    rf::net::Joined in;
+    std::string why;
+    auto peer = rf::net::join("127.0.0.1", port, hello(CODE, {}), in, why, 10000);
+    ASSERT_TRUE(peer) << why;
+    ASSERT_TRUE(h.says("Tank 1 is played here")) << h.err();  // the match has started
+  }
   ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1")) << h.err();
   Seat w = joiner("watcher", port, "watcher.script");
-  ASSERT_TRUE(h.says("seat 2 (127.0.0.1:")) << h.err();
+  ASSERT_TRUE(h.says("joined, watching", 2)) << h.err();
   j.signal(SIGCONT);
   EXPECT_EQ(w.end(), 0) << w.err();
   EXPECT_EQ(j.end(), 0) << j.err();
@@ -206,29 +77,54 @@ TEST_F(Network, AJoinerArrivingMidMatchCatchesUp) {
   EXPECT_GT(std::stoul(e.substr(at + 21)), 300u) << e;  // past the settings and Tank 1's shopping
 }
 
-// Tank 2's player is killed in its first turn: the host notices the silence, hands the tank
-// over at a position it announces, and plays Tank 2 on from its own input to the match's end,
-// the one the match would have had in one process.
-TEST_F(Network, AJoinerKilledInItsTurnIsHandedOver) {
+// Tank 2's player is killed in its first turn, or sits at it until the host's player takes
+// the tank over (F9 in the window, SIGUSR1 headless): the host hands the tank over at a
+// position it announces, which every seat hears, and plays Tank 2 on from its own input to
+// the match's end, the one the match would have had in one process.
+TEST_F(Network, AJoinerStallingInItsTurnIsHandedOver) {
   Seat one = alone();
   ASSERT_EQ(one.end(), 0) << one.err();
-  Seat h = host("host", "host_takes_over.script", 2);
-  const uint16_t port = h.port();
-  ASSERT_NE(port, 0) << h.err();
-  Seat j = joiner("joiner", port, "joiner_stalls.script", {"--tank", "2"});
-  ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
-  Seat w = joiner("watcher", port, "watcher.script");
-  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1", 2)) << h.err();  // its turn, after its shopping
-  const auto killed = std::chrono::steady_clock::now();
-  j.signal(SIGKILL);
-  EXPECT_EQ(j.end(), -1);
-  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
-  EXPECT_LT(std::chrono::steady_clock::now() - killed, 5s);
-  EXPECT_EQ(h.end(), 0) << h.err();
-  EXPECT_EQ(w.end(), 0) << w.err();
-  same_end(one, h);
-  same_end(one, w);
-  EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos) << w.err();
+  const struct {
+    const char* name;
+    bool killed;  // the joiner is killed; else the host takes its tank over
+    const char* host_says;
+  } cases[] = {
+      {"killed", true, "host: seat 1 (127.0.0.1:"},
+      {"taken over", false, "is off the match: the host's player took Tank 2 over"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.killed ? "killed" : "taken";
+    Seat h(dir, name + "_host",
+           {"--seed", "5", "--host", "0", "--code", CODE, "--wait-for", "2", "--record", name + "_host.rftape",
+            script("host_takes_over.script").string()});
+    const uint16_t port = h.port();
+    ASSERT_NE(port, 0) << h.err();
+    Seat j = joiner((name + "_joiner").c_str(), port, "joiner_stalls.script", {"--tank", "2"});
+    ASSERT_TRUE(h.says("joined, playing tank 2")) << h.err();
+    Seat w = joiner((name + "_watcher").c_str(), port, "watcher.script");
+    // its turn, after its shopping
+    ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1 (F9: play it here)", 2)) << h.err();
+    const auto stalled = std::chrono::steady_clock::now();
+    if (c.killed) {
+      j.signal(SIGKILL);
+      EXPECT_EQ(j.end(), -1);
+    } else {
+      h.signal(SIGUSR1);
+    }
+    ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
+    EXPECT_LT(std::chrono::steady_clock::now() - stalled, 5s);
+    EXPECT_NE(h.err().find(c.host_says), std::string::npos) << h.err();
+    EXPECT_EQ(h.end(), 0) << h.err();
+    EXPECT_EQ(w.end(), 0) << w.err();
+    if (!c.killed) {
+      EXPECT_EQ(j.end(), 0) << j.err();
+    }
+    same_end(one, h);
+    same_end(one, w);
+    EXPECT_NE(w.err().find("Tank 2's player is gone: the host plays Tank 2 from here"), std::string::npos)
+        << w.err();
+  }
 }
 
 // The host is killed in Tank 1's first turn: the joiners end through the exit sequence, and
@@ -315,7 +211,7 @@ TEST_F(Network, RefusalsAndHostileBytesCostTheMatchNothing) {
   const std::string log = h.err();
   for (const char* line : {"host: refused a joiner from 127.0.0.1:", ": wrong join code", ": other data files",
                            ": tank 2 is played from seat 1 already", "host: dropped 127.0.0.1:",
-                           "more than 65536", "a UNITS before its HELLO"})
+                           "no HELLO in", "a UNITS before its HELLO"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 
   Seat w = joiner("watcher", port, "watcher.script");

@@ -82,6 +82,11 @@ TEST(Message, FieldsOutOfRangeAreRefusedWithTheirReason) {
       {seatless, "host's seat"},
       {reason, "no known reason"},
       {owner, "out of range"},
+      {encode(Owner{0, 1, MAX_SEATS + 1}), "seat number out of range"},
+      {encode(Welcome{MAX_SEATS + 1, {}, "", 0}), "seat number out of range"},
+      {encode(Live{5, 2, MAX_SEATS + 1, 5}), "seat number out of range"},
+      {encode(Live{5, 2, 0, 5}), "owner without its seat"},
+      {encode(Seats{{0, 0, MAX_SEATS + 1}}), "seat number out of range"},
   };
   for (const auto& c : cases) {
     Message m;

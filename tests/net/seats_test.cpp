@@ -25,6 +25,7 @@ public:
     EXPECT_TRUE(link) << why;
     port = link->port();
     seats = std::make_unique<HostSeats>(std::move(link), ME, CODE);
+    seats->keep({1});  // the host's player keeps Tank 1
     thread = std::thread([this] {
       while (!stop) {
         {
@@ -116,7 +117,8 @@ TEST(Seats, RefusalsAreOneLineOnBothSides) {
       {version, "other version of the game: the host runs 1.3.0, the joiner 0.9.0", "other version"},
       {data, "other data files", "other data files"},
       {protocol, "other network protocol", "other network protocol"},
-      {hello({1, 3}), "tank 3 is played from seat 1 already", "tank 3 is played"},
+      {hello({4, 3}), "tank 3 is played from seat 1 already", "tank 3 is played"},
+      {hello({1}), "tank 1 is the host's own", "tank 1 is the host's own"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();

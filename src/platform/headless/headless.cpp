@@ -2,11 +2,28 @@
 // the rule that hands keystrokes and presses over only while the program waits for them.
 #include "headless.h"
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
 #include "crt.h"
 #include "input.h"
 
 namespace rf {
+namespace {
+
+std::atomic<bool> take_over_signalled{false};
+extern "C" void on_take_over(int) { take_over_signalled = true; }
+
+}  // namespace
+
+bool HeadlessBackend::take_over_asked() {
+  static const bool listening = [] {
+    std::signal(SIGUSR1, on_take_over);
+    return true;
+  }();
+  (void)listening;
+  return take_over_signalled.exchange(false);
+}
 
 void HeadlessBackend::reset() {
   now_ = 0;

@@ -66,6 +66,9 @@ public:
   uint64_t stamp_ms() override { return now_; }
   // A follower's delays take no virtual time: its clock and script wait for its own turns.
   bool paced() override { return false; }
+  // A headless host takes the waiting tank over on SIGUSR1 (a script cannot: it has no
+  // input while another seat has).
+  bool take_over_asked() override;
   // The clock jumps to ms (a resumed tape goes on where its run was).
   void set_clock(uint64_t ms) { now_ = ms; }
   // The time of day at virtual time 0 (default 12:00:00.00), in hundredths of a second.

@@ -221,7 +221,7 @@ const ProgramOptions OPTIONS{
     "       ridgefire-script --replay TAPE [--at G.T] [--gif OUT.gif [--turns K] [--scale S]]\n"
     "                        [options] [SCRIPT]\n"
     "       ridgefire-script --resume TAPE [options] SCRIPT\n"
-    "       ridgefire-script --host PORT --code CODE [--wait-for N] [options] SCRIPT\n"
+    "       ridgefire-script --host PORT --code CODE [--tank N]... [--wait-for N] [options] SCRIPT\n"
     "       ridgefire-script --join HOST:PORT --code CODE [--tank N]... [options] SCRIPT\n"
     "       ridgefire-script -h | --help | -V | --version\n"
     "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
@@ -256,7 +256,8 @@ const ProgramOptions OPTIONS{
     "  --code CODE             the join code: the one the host's joiners give, or the\n"
     "                          host's that a joiner gives\n"
     "  --tank N                with --join, play tank N (once for each tank); without it\n"
-    "                          the seat watches\n"
+    "                          the seat watches; with --host, a tank no joiner may claim\n"
+    "                          (default 1; --tank 0: none)\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",

@@ -18,16 +18,44 @@ bool started() {
   return ok;
 }
 
-// A packet may be larger than a message (the decoder says so, naming the peer), but not
-// without bound: ENet drops bigger ones unread, and their sender times out.
-constexpr size_t MAX_PACKET = 1 << 20;
+// ENet drops a packet larger than a message unread, before it holds any of it.
+constexpr size_t MAX_PACKET = MAX_MESSAGE;
+// What one peer's packets may hold in all, received but not yet handed on.
+constexpr size_t MAX_WAITING = 16 * MAX_MESSAGE;
+
+// How long a peer let go may take to hear its last messages and goodbye.
+constexpr enet_uint32 DROP_MS = 2000;
 
 // Our goodbyes carry this; a peer ENet gave up on comes with 0.
 constexpr enet_uint32 GOODBYE = 1;
 
+// Silence is ours to judge (Link::next); ENet's own limit is for a packet it cannot get
+// through at all.
 void watch_for_silence(ENetPeer* p) {
-  enet_peer_ping_interval(p, 500);
-  enet_peer_timeout(p, 0, SILENCE_MS / 2, SILENCE_MS);
+  enet_peer_ping_interval(p, PING_MS);
+  enet_peer_timeout(p, 1u << 30, RETRY_MS, RETRY_MS);
+}
+
+// When a peer was last heard from: any packet of its own counts (ENet's lastReceiveTime
+// counts only its acknowledgements, which stop while a lost packet of ours waits for its
+// next retry, though the peer's pings still come). ENet sets the peer's byte count back to
+// 0 every second; a count that moved to anything but 0 means a packet came.
+struct Heard {
+  enet_uint32 bytes = 0, at = 0;
+  void look(const ENetPeer* p, enet_uint32 now) {
+    if (p->incomingDataTotal != bytes && p->incomingDataTotal != 0) at = now;
+    bytes = p->incomingDataTotal;
+    if (static_cast<int32_t>(p->lastReceiveTime - at) > 0) at = p->lastReceiveTime;
+  }
+  bool silent(const ENetPeer* p, enet_uint32 now) const {
+    return p->state == ENET_PEER_STATE_CONNECTED && static_cast<int32_t>(now - at) > static_cast<int32_t>(SILENCE_MS);
+  }
+};
+
+std::string ip_of(const ENetAddress& a) {
+  char ip[64] = "?";
+  enet_address_get_host_ip(&a, ip, sizeof ip);
+  return ip;
 }
 
 }  // namespace
@@ -35,6 +63,7 @@ void watch_for_silence(ENetPeer* p) {
 struct Link::Impl {
   ENetHost* host = nullptr;
   std::map<uint32_t, ENetPeer*> peers;
+  std::map<uint32_t, Heard> heard;  // of each of peers
   uint32_t next_id = 1;
 
   ~Impl() {
@@ -46,7 +75,30 @@ struct Link::Impl {
   uint32_t id_of(ENetPeer* p) const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p->data)); }
   void limit() {
     host->maximumPacketSize = MAX_PACKET;
-    host->maximumWaitingData = 4 * MAX_PACKET;
+    host->maximumWaitingData = MAX_WAITING;
+  }
+  void add(uint32_t id, ENetPeer* p) {
+    peers[id] = p;
+    heard[id] = Heard{0, enet_time_get()};
+  }
+  bool forget(uint32_t id) {
+    heard.erase(id);
+    return peers.erase(id) != 0;
+  }
+  // A peer fallen silent is let go as gone.
+  bool silence(LinkEvent& e) {
+    const enet_uint32 now = enet_time_get();
+    for (auto& [id, p] : peers) {
+      Heard& h = heard[id];
+      h.look(p, now);
+      if (!h.silent(p, now)) continue;
+      e = {LinkEvent::gone, id, {}, "went silent"};
+      p->data = nullptr;
+      enet_peer_reset(p);
+      forget(e.peer);
+      return true;
+    }
+    return false;
   }
 };
 
@@ -80,7 +132,7 @@ std::unique_ptr<Link> Link::connect(const std::string& host, uint16_t port, std:
   watch_for_silence(p);
   const uint32_t id = impl->next_id++;
   p->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-  impl->peers[id] = p;
+  impl->add(id, p);
   return std::unique_ptr<Link>(new Link(std::move(impl)));
 }
 
@@ -89,7 +141,8 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
   ENetEvent ev;
   for (;;) {
     const int got = enet_host_service(s.host, &ev, wait_ms);
-    if (got <= 0) return false;
+    // Once what came is read, the peers that sent nothing for long are known.
+    if (got <= 0) return s.silence(e);
     wait_ms = 0;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
@@ -98,7 +151,7 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
           id = s.next_id++;
           ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
           watch_for_silence(ev.peer);
-          s.peers[id] = ev.peer;
+          s.add(id, ev.peer);
         }
         e = {LinkEvent::connected, id, {}, {}};
         return true;
@@ -114,11 +167,11 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
       case ENET_EVENT_TYPE_DISCONNECT: {
         const uint32_t id = s.id_of(ev.peer);
         ev.peer->data = nullptr;
-        if (!s.peers.erase(id)) break;  // one we dropped
+        if (!s.forget(id)) break;  // one we dropped
         e = {LinkEvent::gone, id, {}, ev.data == GOODBYE ? "left" : "went silent"};
         return true;
       }
-      case ENET_EVENT_TYPE_NONE: return false;
+      case ENET_EVENT_TYPE_NONE: return s.silence(e);
     }
   }
 }
@@ -134,8 +187,10 @@ void Link::send(uint32_t peer, const std::string& bytes) {
 void Link::drop(uint32_t peer) {
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return;
+  // A peer let go keeps its ENet slot until it has heard goodbye: briefly, even if it is gone.
+  enet_peer_timeout(it->second, 0, DROP_MS / 2, DROP_MS);
   enet_peer_disconnect_later(it->second, GOODBYE);
-  impl_->peers.erase(it);
+  impl_->forget(peer);
 }
 
 void Link::close(uint32_t wait_ms) {
@@ -147,6 +202,7 @@ void Link::close(uint32_t wait_ms) {
   }
   for (auto& [id, p] : s.peers) p->data = nullptr;
   s.peers.clear();
+  s.heard.clear();
   const enet_uint32 end = enet_time_get() + wait_ms;
   ENetEvent ev;
   while (!leaving.empty() && static_cast<int32_t>(end - enet_time_get()) > 0) {
@@ -165,9 +221,12 @@ uint16_t Link::port() const {
 std::string Link::address(uint32_t peer) const {
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return "a peer";
-  char ip[64] = "?";
-  enet_address_get_host_ip(&it->second->address, ip, sizeof ip);
-  return std::string(ip) + ":" + std::to_string(it->second->address.port);
+  return ip_of(it->second->address) + ":" + std::to_string(it->second->address.port);
+}
+
+std::string Link::ip(uint32_t peer) const {
+  auto it = impl_->peers.find(peer);
+  return it == impl_->peers.end() ? std::string() : ip_of(it->second->address);
 }
 
 }  // namespace rf::net

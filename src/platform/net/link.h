@@ -8,8 +8,13 @@
 namespace rf::net {
 
 constexpr uint16_t DEFAULT_PORT = 29560;
-// A peer that has not answered for this long is gone (ENet's pings come twice a second).
-constexpr uint32_t SILENCE_MS = 3000;
+// A peer from which nothing at all has come for this long is gone. Each end pings when it
+// has heard nothing for PING_MS, so a live peer is heard several times a second even on a
+// link that loses one packet in five; a lost packet is sent again by ENet, which gives up
+// on a peer only after RETRY_MS of retries (a link that carries next to nothing).
+constexpr uint32_t SILENCE_MS = 4000;
+constexpr uint32_t PING_MS = 250;
+constexpr uint32_t RETRY_MS = 30000;
 
 struct LinkEvent {
   enum Kind { connected, message, gone } kind = message;
@@ -38,8 +43,9 @@ public:
   // them all to have heard it. Nothing is heard from them after.
   void close(uint32_t wait_ms);
   uint16_t port() const;  // the one listened on
-  // "ADDRESS:PORT" of a peer, for the log.
+  // "ADDRESS:PORT" of a peer, for the log; and its address alone, for bounds per address.
   std::string address(uint32_t peer) const;
+  std::string ip(uint32_t peer) const;
   // Bytes handed to ENet for sending so far (a measure of the traffic).
   uint64_t bytes_sent() const { return sent_; }
 

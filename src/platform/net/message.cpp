@@ -81,6 +81,11 @@ struct In {
     if (t > TANKS || (t == 0 && !none_allowed)) return fail("a tank number out of range");
     return true;
   }
+  bool seat(uint8_t& n) {
+    if (!num(n, 1)) return false;
+    if (n > MAX_SEATS) return fail("a seat number out of range");
+    return true;
+  }
   bool tanks(std::vector<uint8_t>& out) {
     uint8_t n = 0;
     if (!num(n, 1)) return false;
@@ -174,7 +179,7 @@ bool read_body(In& in, uint8_t type, Message& out) {
     }
     case T_WELCOME: {
       Welcome m;
-      if (!in.num(m.seat, 1) || !in.tanks(m.tanks)) return false;
+      if (!in.seat(m.seat) || !in.tanks(m.tanks)) return false;
       if (m.seat == 0) return in.fail("a joiner in the host's seat");
       uint64_t len = 0;
       if (!in.le(len, 2) || !in.bytes(m.header, len, MAX_HEADER, "a tape header") || !in.le(m.tape_bytes, 8))
@@ -191,8 +196,9 @@ bool read_body(In& in, uint8_t type, Message& out) {
     }
     case T_LIVE: {
       Live m;
-      if (!in.le(m.position, 8) || !in.tank(m.tank, true) || !in.num(m.seat, 1) || !in.le(m.since, 8)) return false;
+      if (!in.le(m.position, 8) || !in.tank(m.tank, true) || !in.seat(m.seat) || !in.le(m.since, 8)) return false;
       if (m.since > m.position) return in.fail("an owner from a position to come");
+      if ((m.tank == 0) != (m.seat == 0)) return in.fail("an owner without its seat");
       out = m;
       return true;
     }
@@ -217,7 +223,7 @@ bool read_body(In& in, uint8_t type, Message& out) {
     }
     case T_OWNER: {
       Owner m;
-      if (!in.le(m.position, 8) || !in.tank(m.tank, false) || !in.num(m.seat, 1)) return false;
+      if (!in.le(m.position, 8) || !in.tank(m.tank, false) || !in.seat(m.seat)) return false;
       out = m;
       return true;
     }
@@ -230,7 +236,7 @@ bool read_body(In& in, uint8_t type, Message& out) {
     case T_SEATS: {
       Seats m;
       for (uint8_t& s : m.seat)
-        if (!in.num(s, 1)) return false;
+        if (!in.seat(s)) return false;
       out = m;
       return true;
     }

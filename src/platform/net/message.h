@@ -16,6 +16,8 @@ constexpr size_t MAX_MESSAGE = 64 * 1024;     // one packet; the tape so far goe
 constexpr size_t MAX_TEXT = 200;              // a version, a code, a reason
 constexpr size_t MAX_HEADER = 256;            // the tape's header bytes
 constexpr int TANKS = 10;                     // tanks a match can have, numbered 1..10
+// The seats a host takes, spectators included, numbered 1..15 (the host is seat 0).
+constexpr size_t MAX_SEATS = 15;
 
 // Why a host turns a joiner away.
 enum class Refusal : uint8_t {

@@ -8,8 +8,9 @@
 #include <string_view>
 #include "command_line.h"
 #include "join_code.h"
+#include "host_stream.h"
 #include "join_command.h"
-#include "lockstep.h"
+#include "join_stream.h"
 #include "tape.h"
 #include "tape_files.h"
 
@@ -54,7 +55,12 @@ bool take_seat_option(int argc, const char* const* argv, int& i, SeatArgs& a, st
   } else if (o == "--code") {
     a.code = value;
   } else if (o == "--tank") {
-    if (!number(value, 1, TANKS, v)) return why = "--tank needs a tank number, 1..10", true;
+    if (!number(value, 0, TANKS, v)) return why = "--tank needs a tank number, 1..10", true;
+    if (v == 0) {
+      a.no_tank = true;
+      if (has_value) ++i;
+      return true;
+    }
     a.tanks.push_back(static_cast<uint8_t>(v));
     if (!valid_tanks(a.tanks)) return why = "--tank " + std::string(value) + " is given twice", true;
   } else if (o == "--wait-for") {
@@ -70,14 +76,19 @@ bool take_seat_option(int argc, const char* const* argv, int& i, SeatArgs& a, st
 bool seat_options_agree(const SeatArgs& a, std::string& why) {
   // Each option named for itself, so a program is never told of one it does not have.
   if (a.role == SeatArgs::none && !a.code.empty()) return why = "--code goes with --host or --join", false;
-  if (a.role == SeatArgs::none && !a.tanks.empty()) return why = "--tank goes with --join", false;
+  if (a.role == SeatArgs::none && (!a.tanks.empty() || a.no_tank))
+    return why = "--tank goes with --host or --join", false;
   if (a.role == SeatArgs::none && a.wait_for) return why = "--wait-for goes with --host", false;
-  if (a.role == SeatArgs::host && !a.tanks.empty())
-    return why = "the host plays every tank no joiner claims: --tank goes with --join", false;
+  if (a.role == SeatArgs::join && a.no_tank) return why = "--tank needs a tank number, 1..10", false;
+  if (a.role == SeatArgs::host && a.no_tank && !a.tanks.empty())
+    return why = "--tank 0 (the host keeps no tank) goes without other --tank", false;
   if (a.role == SeatArgs::join && a.wait_for) return why = "--wait-for goes with --host", false;
   if (a.role == SeatArgs::join && a.code.empty()) return why = "--join needs the host's --code", false;
-  if (!a.code.empty() && typed_code(a.code).size() < 8)
-    return why = "--code " + a.code + " is no join code (8 or more of " + std::string(CODE_ALPHABET) + ")", false;
+  // A chosen code is as hard to guess as a fresh one.
+  if (!a.code.empty() && typed_code(a.code).size() < CODE_LENGTH)
+    return why = "--code " + a.code + " is no join code (" + std::to_string(CODE_LENGTH) + " or more of " +
+                 std::string(CODE_ALPHABET) + ")",
+           false;
   return true;
 }
 
@@ -87,10 +98,12 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
   if (a.role == SeatArgs::host) {
     const std::string code = a.code.empty() ? new_join_code() : typed_code(a.code);
     if (code.empty()) return note("the system gives no random numbers for a join code"), EXIT_NETWORK;
-    std::unique_ptr<Link> link = Link::listen(a.port, MAX_SEATS + 1, why);
+    std::unique_ptr<Link> link = Link::listen(a.port, MAX_SEATS + SPARE_SLOTS, why);
     if (!link) return note("cannot host: " + why), EXIT_NETWORK;
     const uint16_t port = link->port();
     host = std::make_unique<HostStream>(std::move(link), identity(), code);
+    // The host's player keeps Tank 1 unless it names its tanks, or none.
+    host->seats().keep(a.no_tank ? std::vector<uint8_t>{} : a.tanks.empty() ? std::vector<uint8_t>{1} : a.tanks);
     note("hosting a network match on port " + std::to_string(port) + "; a player on this network joins it with");
     for (const std::string& command : join_commands(port, code)) note("  " + command);
     note(std::string("  (") + TANK_N_MEANS + ")");

@@ -19,7 +19,8 @@ struct SeatArgs {
   uint16_t port = DEFAULT_PORT;
   std::string address;  // join: the host's name or address
   std::string code;     // host: empty for a fresh one
-  std::vector<uint8_t> tanks;
+  std::vector<uint8_t> tanks;  // join: the tanks claimed; host: the ones no joiner may claim
+  bool no_tank = false;        // host: --tank 0, every tank may be claimed
   unsigned wait_for = 0;
 };
 

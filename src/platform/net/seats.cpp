@@ -3,7 +3,9 @@
 // welcome with the tape so far.
 #include "seats.h"
 #include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <variant>
 #include "join_code.h"
 
@@ -79,27 +81,36 @@ void HostSeats::drop(uint8_t seat, const std::string& why) {
 }
 
 void HostSeats::refuse(uint32_t peer, Refusal r, const std::string& text) {
-  note("host: refused a joiner from " + link_->address(peer) + ": " + text);
+  const std::string line = refusals_.say("host: refused a joiner from " + link_->address(peer) + ": " + text, now_ms());
+  if (!line.empty()) note(line);
   link_->send(peer, encode(Refuse{r, text.substr(0, MAX_TEXT)}));
   link_->drop(peer);
 }
 
 void HostSeats::greet(uint32_t peer, const Hello& h, const std::function<Snapshot()>& snapshot) {
+  // Another protocol's HELLO is read no further than its number; with ours, the code comes
+  // first: a guesser learns nothing of the host until it is right.
   if (h.protocol != PROTOCOL)
     return refuse(peer, Refusal::other_protocol,
                   "other network protocol: the host speaks " + std::to_string(PROTOCOL) +
                       ", the joiner " + std::to_string(h.protocol));
+  if (!same_code(typed_code(h.code), code_)) {
+    guesses_.wrong(link_->ip(peer), now_ms());
+    return refuse(peer, Refusal::wrong_code, "wrong join code");
+  }
   if (h.version != me_.version)
     return refuse(peer, Refusal::other_version,
                   "other version of the game: the host runs " + me_.version + ", the joiner " + h.version);
   if (h.data_hash != me_.data_hash)
     return refuse(peer, Refusal::other_data,
                   "other data files: the joiner's data.dat, pix.dat and intro.dat are not the host's");
-  if (!same_code(typed_code(h.code), code_)) return refuse(peer, Refusal::wrong_code, "wrong join code");
-  for (uint8_t t : h.tanks)
+  for (uint8_t t : h.tanks) {
+    if (std::find(kept_.begin(), kept_.end(), t) != kept_.end())
+      return refuse(peer, Refusal::tank_claimed, "tank " + std::to_string(t) + " is the host's own");
     if (const uint8_t s = seat_of_tank(t))
       return refuse(peer, Refusal::tank_claimed,
                     "tank " + std::to_string(t) + " is played from seat " + std::to_string(s) + " already");
+  }
   if (seats_.size() >= MAX_SEATS)
     return refuse(peer, Refusal::match_full, "the match is full: " + std::to_string(MAX_SEATS) + " seats are taken");
 
@@ -122,7 +133,9 @@ bool HostSeats::next(Event& e, uint32_t wait_ms, const std::function<Snapshot()>
       ++it;
       continue;
     }
-    note("host: dropped " + link_->address(it->first) + ": no HELLO in " + std::to_string(HELLO_MS / 1000) + " s");
+    const std::string line = refusals_.say(
+        "host: dropped " + link_->address(it->first) + ": no HELLO in " + std::to_string(HELLO_MS) + " ms", now);
+    if (!line.empty()) note(line);
     link_->drop(it->first);
     it = greeting_.erase(it);
   }
@@ -133,7 +146,7 @@ bool HostSeats::next(Event& e, uint32_t wait_ms, const std::function<Snapshot()>
     for (const auto& [n, s] : seats_)
       if (s.peer == le.peer) seat = n;
     if (le.kind == LinkEvent::connected) {
-      greeting_[le.peer] = now + HELLO_MS;
+      if (!turned_away(le.peer, now)) greeting_[le.peer] = now + HELLO_MS;
       continue;
     }
     if (le.kind == LinkEvent::gone) {
@@ -175,6 +188,19 @@ bool HostSeats::next(Event& e, uint32_t wait_ms, const std::function<Snapshot()>
   return false;
 }
 
+bool HostSeats::turned_away(uint32_t peer, uint64_t now) {
+  const std::string ip = link_->ip(peer);
+  if (!guesses_.open(ip, now)) return refuse(peer, Refusal::wrong_code, "too many wrong join codes of late"), true;
+  size_t waiting = 0;
+  for (const auto& [p, deadline] : greeting_) waiting += link_->ip(p) == ip;
+  if (waiting < PENDING_PER_ADDRESS) return false;
+  const std::string line =
+      refusals_.say("host: turned away " + link_->address(peer) + ": its address has joiners on their way in already", now);
+  if (!line.empty()) note(line);
+  link_->drop(peer);
+  return true;
+}
+
 bool host_and_port(const std::string& typed, std::string& host, uint16_t& port) {
   const size_t colon = typed.rfind(':');
   port = DEFAULT_PORT;
@@ -190,47 +216,62 @@ bool host_and_port(const std::string& typed, std::string& host, uint16_t& port) 
 
 std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& hello, Joined& out,
                            std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive) {
-  std::unique_ptr<Link> link = Link::connect(host, port, why);
-  if (!link) return nullptr;
   const uint64_t deadline = now_ms() + wait_ms;
   const std::string where = host + ":" + std::to_string(port);
-  bool connected = false, welcomed = false;
-  uint64_t expected = 0;
-  out = Joined{};
+  bool answered = false;  // some attempt reached the host
+  // A host that is full of newcomers for a moment drops a connection before its HELLO: the
+  // joiner tries again, until its time is up.
   for (;;) {
-    const uint64_t now = now_ms();
-    if (now >= deadline)
-      return why = connected ? "the host at " + where + " did not answer in time" : "no host answers at " + where, nullptr;
-    if (keep_alive) keep_alive();
-    LinkEvent e;
-    if (!link->next(e, static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 20)))) continue;
-    if (e.kind == LinkEvent::connected) {
-      connected = true;
-      link->send(e.peer, encode(hello));
-      continue;
+    std::unique_ptr<Link> link = Link::connect(host, port, why);
+    if (!link) return nullptr;
+    bool connected = false, welcomed = false;
+    uint64_t expected = 0;
+    out = Joined{};
+    for (;;) {
+      const uint64_t now = now_ms();
+      if (now >= deadline)
+        return why = answered || connected ? "the host at " + where + " did not let this seat in in time"
+                                           : "no host answers at " + where,
+               nullptr;
+      if (keep_alive) keep_alive();
+      LinkEvent e;
+      if (!link->next(e, static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 20)))) continue;
+      if (e.kind == LinkEvent::connected) {
+        connected = answered = true;
+        link->send(e.peer, encode(hello));
+        continue;
+      }
+      if (e.kind == LinkEvent::gone) {
+        if (welcomed) return why = "the host at " + where + " closed the connection", nullptr;
+        break;
+      }
+      Message m;
+      if (!decode(e.bytes, m, why)) return why = "the host sent " + why, nullptr;
+      if (const auto* r = std::get_if<Refuse>(&m)) return why = "the host refused: " + r->text, nullptr;
+      if (const auto* w = std::get_if<Welcome>(&m); w && !welcomed) {
+        welcomed = true;
+        out.host = e.peer;
+        out.seat = w->seat;
+        out.tanks = w->tanks;
+        out.tape = w->header;
+        expected = w->header.size() + w->tape_bytes;
+        continue;
+      }
+      if (const auto* c = std::get_if<Chunk>(&m); c && welcomed && out.tape.size() + c->bytes.size() <= expected) {
+        out.tape += c->bytes;
+        continue;
+      }
+      if (const auto* l = std::get_if<Live>(&m); l && welcomed && out.tape.size() == expected) {
+        out.live = *l;
+        return link;
+      }
+      return why = std::string("the host sent a ") + name(m) + " out of place in its welcome", nullptr;
     }
-    if (e.kind == LinkEvent::gone) return why = connected ? "the host at " + where + " closed the connection" : "no host answers at " + where, nullptr;
-    Message m;
-    if (!decode(e.bytes, m, why)) return why = "the host sent " + why, nullptr;
-    if (const auto* r = std::get_if<Refuse>(&m)) return why = "the host refused: " + r->text, nullptr;
-    if (const auto* w = std::get_if<Welcome>(&m); w && !welcomed) {
-      welcomed = true;
-      out.host = e.peer;
-      out.seat = w->seat;
-      out.tanks = w->tanks;
-      out.tape = w->header;
-      expected = w->header.size() + w->tape_bytes;
-      continue;
+    // A moment before the next attempt, the window kept alive.
+    for (const uint64_t until = std::min(deadline, now_ms() + 100); now_ms() < until;) {
+      if (keep_alive) keep_alive();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (const auto* c = std::get_if<Chunk>(&m); c && welcomed && out.tape.size() + c->bytes.size() <= expected) {
-      out.tape += c->bytes;
-      continue;
-    }
-    if (const auto* l = std::get_if<Live>(&m); l && welcomed && out.tape.size() == expected) {
-      out.live = *l;
-      return link;
-    }
-    return why = std::string("the host sent a ") + name(m) + " out of place in its welcome", nullptr;
   }
 }
 

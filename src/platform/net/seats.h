@@ -9,13 +9,16 @@
 #include <vector>
 #include "link.h"
 #include "message.h"
+#include "throttle.h"
 
 namespace rf::net {
 
-// The seats a host takes, spectators included; one more connection is told the match is full.
-constexpr size_t MAX_SEATS = 15;
 // A connection that has not said HELLO by then is dropped.
-constexpr uint32_t HELLO_MS = 5000;
+constexpr uint32_t HELLO_MS = 1000;
+// Connections the host takes besides its seats, for joiners on their way in; and how many of
+// those one address may hold at once.
+constexpr size_t SPARE_SLOTS = 32;
+constexpr size_t PENDING_PER_ADDRESS = 2;
 
 // What both ends of a match must share.
 struct Identity {
@@ -62,6 +65,9 @@ public:
     seats_.clear();
   }
 
+  // The tanks the host's own player keeps: no joiner may claim them.
+  void keep(std::vector<uint8_t> tanks) { kept_ = std::move(tanks); }
+
   size_t seated() const { return seats_.size(); }
   // The joined seat that claimed the tank, 0 none.
   uint8_t seat_of_tank(uint8_t tank) const;
@@ -78,11 +84,17 @@ private:
   };
   void greet(uint32_t peer, const Hello& h, const std::function<Snapshot()>& snapshot);
   void refuse(uint32_t peer, Refusal r, const std::string& text);
+  // A newcomer that may not wait for its HELLO here: its address holds enough connections
+  // that have said nothing yet, or guessed wrong too often of late.
+  bool turned_away(uint32_t peer, uint64_t now);
   std::unique_ptr<Link> link_;
   Identity me_;
   std::string code_;
   std::map<uint32_t, uint64_t> greeting_;  // connected, no HELLO yet: peer and its deadline
   std::map<uint8_t, Seat> seats_;
+  std::vector<uint8_t> kept_;
+  Throttle guesses_;
+  Quota refusals_;
 };
 
 // A joiner let in: its seat and tanks, the tape so far (header and units), and where the

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <utility>
 #include "sdl_backend_state.h"
 
 namespace rf {
@@ -89,7 +90,13 @@ void SdlBackend::retrace() {
   s.last_retrace_ns = s.now_ns();
 }
 
-void SdlBackend::stand_by() { impl_->service(false); }
+void SdlBackend::stand_by() {
+  impl_->standing_by = true;
+  impl_->service(false);
+  impl_->standing_by = false;
+}
+
+bool SdlBackend::take_over_asked() { return std::exchange(impl_->take_over, false); }
 
 void SdlBackend::caption(const std::string& news) {
   impl_->news = news;

@@ -36,6 +36,7 @@ public:
   uint64_t stamp_ms() override;
   void stand_by() override;
   void caption(const std::string& news) override;
+  bool take_over_asked() override;
 
   // Presents the screen now, every pixel of it (benchmarks, tests).
   void present();

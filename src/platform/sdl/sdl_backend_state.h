@@ -85,6 +85,9 @@ struct SdlBackend::Impl {
   static constexpr uint32_t FAST_FACTOR = 8;
 
   std::string news;  // of a network match
+  // F9 while the run stands by for another machine's answers: this machine's player asks to
+  // play the tank whose player the match waits for.
+  bool standing_by = false, take_over = false;
 
   void show_title();
   void toggle_fast_forward();

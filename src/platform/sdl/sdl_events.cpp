@@ -78,6 +78,10 @@ void SdlBackend::Impl::key_down(const SDL_KeyboardEvent& e) {
     if (!e.repeat) toggle_fast_forward();
     return;
   }
+  if (sc == SDL_SCANCODE_F9 && standing_by) {
+    take_over = take_over || !e.repeat;
+    return;
+  }
   if (tape::mode() == tape::Mode::watch) return watch_key(sc, e.repeat);
   KeyPress k;
   k.scancode = sc;

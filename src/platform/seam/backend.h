@@ -48,6 +48,9 @@ public:
   // News of a network match for the window's title ("waiting for Tank 3's player"); empty
   // for none.
   virtual void caption(const std::string& news) { (void)news; }
+  // Whether this machine's player asked, since the last call, to play the tank whose
+  // player the match waits for (a host taking a stalled seat's tank over).
+  virtual bool take_over_asked() { return false; }
   // The game waits for a typed line (a name, a number) while open: a page without a
   // keyboard offers its phone's.
   virtual void text_entry(bool open) { (void)open; }
@@ -74,6 +77,7 @@ public:
   void stand_by() override { inner_.stand_by(); }
   bool paced() override { return inner_.paced(); }
   void caption(const std::string& news) override { inner_.caption(news); }
+  bool take_over_asked() override { return inner_.take_over_asked(); }
 
 protected:
   Backend& inner_;
