@@ -30,3 +30,15 @@ rf_configure() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
 }
+
+# rf_npm_ci FROM DIR: the npm packages of FROM's package.json and package-lock.json installed
+# in DIR/node_modules as the lock file has them, again only when the lock file changed.
+rf_npm_ci() {
+  local from=$1 dir=$2
+  cmp -s "$from/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_modules" ] && return 0
+  command -v npm >/dev/null || rf_install_packages npm
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp "$from/package.json" "$from/package-lock.json" "$dir"/
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+}

@@ -2,14 +2,15 @@
 // into a link by ridgefire --share replays on the page to the native replay's final picture,
 // from its start or from &at=G.T; the page's own Copy link opens in a fresh page to the same;
 // the watcher's keys and the timeline jump, back as well as ahead; a match too long for a link
-// downloads instead; a broken link says so and the game goes on.
+// downloads instead; a broken link says so and the game goes on; Save as GIF films the turn
+// watched frame for frame as ridgefire-script --gif does.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
+const { spawnSync, execFileSync } = require('child_process');
 const web = require('./support');
 const { scriptLines, FIRST_TURN } = require('./steps');
 
@@ -128,6 +129,66 @@ test('a match too long for a link downloads its tape instead', async () => {
   await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('A link to this match would be'));
   for (let i = 0; i < 100 && !fs.existsSync(path.join(downloads, 'ridgefire.rftape')); ++i) await new Promise((ok) => setTimeout(ok, 100));
   assert.deepStrictEqual(fs.readFileSync(path.join(downloads, 'ridgefire.rftape')), fs.readFileSync(path.join(dir, 'long.rftape')));
+  assert.deepStrictEqual(page.problems, []);
+  await page.close();
+});
+
+// The frames of a GIF, coalesced, as PNG files in a folder of their own; and its delays.
+function gifFrames(gif) {
+  const frames = fs.mkdtempSync(path.join(dir, 'frames-'));
+  execFileSync('convert', [gif, '-coalesce', path.join(frames, '%04d.png')]);
+  const delays = execFileSync('identify', ['-format', '%T ', gif], { encoding: 'utf8' }).trim().split(' ').map(Number);
+  return { files: fs.readdirSync(frames).sort().map((f) => path.join(frames, f)), delays };
+}
+const differ = (a, b) => spawnSync('compare', ['-metric', 'AE', a, b, 'null:'], { encoding: 'utf8' }).stderr.trim();
+
+test('Save as GIF downloads the turn shown as ridgefire-script --gif films it', async () => {
+  const picture = (...args) => {
+    const file = path.join(dir, `pic-${args.join('')}.png`);
+    const run = native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, ...args, '--final-screenshot', file]);
+    assert.strictEqual(run.status, 0, run.stderr);
+    return file;
+  };
+  const nativeGif = (at) => {
+    const run = native('ridgefire-script', ['--dir', web.NATIVE, '--replay', SHORT, '--at', at, '--gif', `native-${at}.gif`]);
+    assert.strictEqual(run.status, 0, run.stderr);
+    return gifFrames(path.join(dir, `native-${at}.gif`));
+  };
+  const page = await web.open(browser, share(SHORT, '--at', '1.2'));
+  const downloads = fs.mkdtempSync(path.join(dir, 'gif-'));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await whereSays(page, 'game 1 of 1, turn 2');
+  await page.keyboard.press('Space');
+  // A turn with a shot, to the next one's start; the last turn, where a tank aims until the
+  // tape ends.
+  for (const [at, key, end, shot] of [['1.2', null, ['--at', '1.3'], true], ['1.3', 'ArrowRight', [], false]]) {
+    const turn = at.split('.')[1];
+    if (key) await page.keyboard.press(key);
+    await whereSays(page, `game 1 of 1, turn ${turn} (paused)`);
+    await page.keyboard.press('g');  // from the keyboard: G while watching
+    await page.waitForFunction((t) => document.getElementById('keys').textContent.startsWith(`The GIF of game 1, turn ${t} is saved`),
+      { timeout: 30000 }, turn).catch(async () => assert.fail(await line(page)));
+    const file = path.join(downloads, `ridgefire-${at}.gif`);
+    for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((ok) => setTimeout(ok, 100));
+    const got = gifFrames(file), want = nativeGif(at);
+    assert.ok(got.files.length >= (shot ? 3 : 2), `${at}: ${got.files.length} frames`);
+    assert.strictEqual(differ(got.files[0], picture('--at', at)), '0', `${at}: the first frame and the turn's start`);
+    assert.strictEqual(differ(got.files[got.files.length - 1], picture(...end)), '0', `${at}: the last frame and the end`);
+    if (shot) assert.notStrictEqual(differ(got.files[got.files.length >> 1], got.files[0]), '0', `${at}: the shot moves`);
+    // The same frames at the same pace as the native film's.
+    assert.deepStrictEqual(got.delays, want.delays, at);
+    got.files.forEach((f, i) => assert.strictEqual(differ(f, want.files[i]), '0', `${at}: frame ${i}`));
+  }
+
+  // The button, reached with Tab and pressed with Enter, saves it again.
+  const again = path.join(downloads, 'ridgefire-1.3.gif');
+  fs.rmSync(again);
+  for (let i = 0; i < 10 && await page.evaluate(() => document.activeElement.id) !== 'save-gif'; ++i) await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  for (let i = 0; i < 100 && !fs.existsSync(again); ++i) await new Promise((ok) => setTimeout(ok, 100));
+  assert.deepStrictEqual(gifFrames(again).delays, nativeGif('1.3').delays);
+  await whereSays(page, 'game 1 of 1, turn 3 (paused)');
   assert.deepStrictEqual(page.problems, []);
   await page.close();
 });

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 #include "gif.h"
 #include "graph.h"
@@ -15,35 +14,7 @@ namespace rf {
 namespace {
 bool ended = false;  // the closing files are written
 
-constexpr uint64_t GIF_FRAME_MS = 20;  // the window's presents, a browser's shortest GIF frame
-
-// A replay filmed for --gif: the screen looked at as every call starts, as the window would
-// present it then (a retrace always; otherwise once a frame's time has passed).
-class Filming final : public RelayBackend {
-public:
-  explicit Filming(HeadlessBackend& hb) : RelayBackend(hb), hb_(hb) {}
-  GifWriter gif;
-  bool rolling = false;
-  HeadlessBackend& base() { return hb_; }
-  void look(bool now) {
-    if (!rolling || (!now && hb_.now() - last_ < GIF_FRAME_MS)) return;
-    last_ = hb_.now();
-    gif.look(last_);
-  }
-  void poll() override { look(false), inner_.poll(); }
-  void wait_input() override { look(false), inner_.wait_input(); }
-  void delay(uint32_t ms) override { look(false), inner_.delay(ms); }
-  void retrace() override { look(true), inner_.retrace(); }
-  uint64_t ticks_ms() override { return look(false), inner_.ticks_ms(); }
-  void time_of_day(uint16_t& h, uint16_t& m, uint16_t& s, uint16_t& hs) override {
-    look(false), inner_.time_of_day(h, m, s, hs);
-  }
-
-private:
-  HeadlessBackend& hb_;
-  uint64_t last_ = 0;
-};
-std::unique_ptr<Filming> filming;
+GifFile gif;  // --gif's file, open while the replay is filmed
 
 bool count(const std::string& s, long lo, long hi, long& out) {
   long v = 0;
@@ -59,21 +30,11 @@ bool film(HeadlessBackend& hb, const RunFiles& files) {
   long turns = 1, scale = 1;
   count(files.turns, 1, 1000, turns);
   count(files.scale, 1, 4, scale);
-  filming = std::make_unique<Filming>(hb);
-  if (!filming->gif.open(files.gif, static_cast<int>(scale))) return false;
-  set_backend(filming.get());
-  tape::on_reached([] {
-    filming->rolling = true;
-    filming->look(true);
-  });
-  tape::on_turn([left = turns]() mutable {
-    if (--left > 0) return;
-    filming->look(true);
-    throw RunAborted{};
-  });
+  if (!gif.open(files.gif, static_cast<int>(scale))) return false;
+  film_replay(hb, static_cast<int>(turns), static_cast<int>(scale), [](const GifFrame& f) { return gif.put(f); });
   return true;
 }
-}
+}  // namespace
 
 bool take_run_option(int argc, const char* const* argv, int& i, RunFiles& files) {
   const std::string_view a = argv[i];
@@ -174,11 +135,9 @@ void end_run(const RunFiles& files, const std::function<bool(const std::string&)
   if (!files.final_state.empty() && !(write_state && write_state(files.final_state)))
     std::fprintf(stderr, "ridgefire-script: could not write %s\n", files.final_state.c_str());
   if (!files.final_screenshot.empty()) save_png(files.final_screenshot);
-  if (filming) {
-    filming->look(true);
-    filming->gif.close();
-    set_backend(&filming->base());
-    filming.reset();
+  if (!files.gif.empty()) {
+    end_film();
+    gif.close();
   }
   if (tape::mode() == tape::Mode::resume)
     std::fprintf(stderr, "ridgefire-script: the match on %s ended with the tape; the script was not played\n",

@@ -31,6 +31,21 @@ mergeInto(LibraryManager.library, {
       canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + scale + ')';
     },
 
+    // A timer armed from inside a timer's callback is clamped to 4 ms once they nest; one
+    // armed from a message is not, so the waits are started by a message. Made by the first
+    // wait, which may come before the backend is installed (while the page's link is read).
+    arm: function(start) {
+      if (!RfPage.channel) {
+        RfPage.channel = new MessageChannel();
+        RfPage.channel.port1.onmessage = function() {
+          var next = RfPage.armed.shift();
+          if (next) next();
+        };
+      }
+      RfPage.armed.push(start);
+      RfPage.channel.port2.postMessage(0);
+    },
+
     // The line under the canvas.
     say: function(line) {
       var keys = document.getElementById('keys');
@@ -68,13 +83,6 @@ mergeInto(LibraryManager.library, {
     RfPage.stage = document.getElementById('stage');
     RfPage.context = RfPage.canvas.getContext('2d', {alpha: false});
     RfPage.image = RfPage.context.createImageData(640, 480);
-    // A timer armed from inside a timer's callback is clamped to 4 ms once they nest; one
-    // armed from a message is not, so the waits are started by a message.
-    RfPage.channel = new MessageChannel();
-    RfPage.channel.port1.onmessage = function() {
-      var start = RfPage.armed.shift();
-      if (start) start();
-    };
     window.addEventListener('resize', RfPage.layout);
     document.addEventListener('fullscreenchange', RfPage.layout);
     RfPage.layout();
@@ -104,11 +112,10 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       RfPage.waiting = wake;
-      RfPage.armed.push(function() {
+      RfPage.arm(function() {
         if (ms > 0) timer = setTimeout(wake, ms);
         else wake();
       });
-      RfPage.channel.port2.postMessage(0);
     });
   },
 

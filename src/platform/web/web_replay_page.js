@@ -1,10 +1,11 @@
 // web_replay_page.js -- the page side of a watched tape (web_replay_page.h): under the canvas a
 // line that says where the tape is and a timeline of its games and turns that jumps on a click
 // or tap; links that carry a tape, deflated and in base64url, in the page's #fragment (no
-// server sees it), read at the start and made by the Copy link buttons.
+// server sees it), read at the start and made by the Copy link buttons; Save as GIF, the
+// turn shown filmed in a worker (ridgefire-film.js) and downloaded.
 
 mergeInto(LibraryManager.library, {
-  $RfReplay__deps: ['$RfPage', 'rf_web_wake'],
+  $RfReplay__deps: ['$RfPage', 'rf_web_wake', '$FS'],
   $RfReplay__postset: 'RfReplay.install();',
   $RfReplay: {
     // Longer links than this are cut by some of the places they are pasted into: the tape
@@ -22,6 +23,9 @@ mergeInto(LibraryManager.library, {
     link: null,        // what the page's own link holds once it is read: {bytes, at} or {why}
     reading: false,
     last: '',          // the last link made, for the tests
+    filming: false,    // a GIF is being made
+    // Save as GIF's worker, its program and the encoder it loads, beside the page.
+    FILM_FILES: ['ridgefire-film.js', 'ridgefire-film.wasm', 'omggif.js'],
 
     install: function() {
       var bar = document.getElementById('bar');
@@ -35,7 +39,9 @@ mergeInto(LibraryManager.library, {
         '<div style="display:flex;gap:0.75rem;align-items:center;justify-content:center">' +
         '<span id="where"></span>' +
         '<button id="copy-link" type="button" hidden>Copy link</button>' +
-        '<button id="copy-turn-link" type="button" hidden>Copy link to this turn</button></div>' +
+        '<button id="copy-turn-link" type="button" hidden>Copy link to this turn</button>' +
+        '<button id="save-gif" type="button" hidden aria-keyshortcuts="G" ' +
+        'title="The turn shown, from its start to the next turn\'s, as an animated GIF">Save as GIF (G)</button></div>' +
         '<div id="timeline" style="position:relative;height:14px;background:#222;cursor:pointer;touch-action:none"></div>';
       bar.parentNode.insertBefore(panel, bar);
       panel.querySelectorAll('button').forEach(function(b) {
@@ -50,6 +56,25 @@ mergeInto(LibraryManager.library, {
         e.currentTarget.blur();
         RfReplay.share(true);
       });
+      document.getElementById('save-gif').addEventListener('click', function(e) {
+        e.currentTarget.blur();
+        RfReplay.saveGif();
+      });
+      // While a tape is watched the game hears no keys: G saves the GIF, and Tab, Enter and
+      // Space are the browser's for the panel's buttons (Space is the watcher's elsewhere).
+      // Taken before the game's handlers, which are installed later.
+      window.addEventListener('keydown', function(e) {
+        if (!RfReplay.turns.length || e.ctrlKey || e.altKey || e.metaKey) return;
+        var focused = document.activeElement;
+        var onButton = focused && focused.tagName === 'BUTTON' && panel.contains(focused);
+        if (e.code === 'Tab' || (onButton && /^(Enter|NumpadEnter|Space)$/.test(e.code))) {
+          e.stopImmediatePropagation();
+        } else if (e.code === 'KeyG' && !e.shiftKey && !e.repeat && !document.getElementById('save-gif').hidden) {
+          e.stopImmediatePropagation();
+          e.preventDefault();
+          RfReplay.saveGif();
+        }
+      }, true);
       document.getElementById('timeline').addEventListener('pointerdown', function(e) {
         var line = e.currentTarget, n = RfReplay.turns.length;
         if (!n) return;
@@ -74,6 +99,7 @@ mergeInto(LibraryManager.library, {
       var copy = document.getElementById('copy-link'), turn = document.getElementById('copy-turn-link');
       copy.hidden = !RfReplay.bytes;
       turn.hidden = !RfReplay.bytes || RfReplay.shown < 0;
+      document.getElementById('save-gif').hidden = !RfReplay.bytes || !RfReplay.turns.length || RfReplay.shown < 0;
       var showing = RfReplay.turns.length > 0 || !!RfReplay.bytes;
       document.getElementById('timeline').style.display = RfReplay.turns.length ? '' : 'none';
       if (p.hidden === !showing) return;
@@ -183,6 +209,55 @@ mergeInto(LibraryManager.library, {
           RfPage.say('The browser lets no page use the clipboard: copy the link from the address bar.');
           history.replaceState(null, '', link);
         });
+      });
+    },
+
+    // Save as GIF: the watched tape filmed in a worker from the turn shown to the next one's
+    // start, as ridgefire-script --gif films it, and the GIF downloaded.
+    saveGif: function() {
+      var t = RfReplay.turns[RfReplay.shown], bytes = RfReplay.bytes;
+      if (!t || !bytes || RfReplay.filming) return;
+      var at = t[0] + '.' + t[1], which = 'game ' + t[0] + ', turn ' + t[1];
+      var files = {};
+      ['data.dat', 'pix.dat', 'intro.dat'].forEach(function(name) {
+        try {
+          files[name] = FS.readFile('/data/' + name);
+        } catch (e) {}  // the filming program says what it misses
+      });
+      var button = document.getElementById('save-gif');
+      RfReplay.filming = true;
+      button.disabled = true;
+      RfPage.say('Making the GIF of ' + which + '\u2026');
+      // The site's files are named by their content: the loader's list says the names.
+      var named = RfReplay.FILM_FILES.map(function(f) { return Module['locateFile'] ? Module['locateFile'](f, '') : f; });
+      var worker = new Worker(named[0]);
+      var done = function(line) {
+        worker.terminate();
+        RfReplay.filming = false;
+        button.disabled = false;
+        RfPage.say(line);
+      };
+      worker.onmessage = function(e) {
+        if (e.data.why) return done('No GIF of ' + which + ': ' + e.data.why);
+        var a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob([e.data.gif], {type: 'image/gif'}));
+        a.download = 'ridgefire-' + t[0] + '.' + t[1] + '.gif';
+        a.click();
+        setTimeout(function() { URL.revokeObjectURL(a.href); }, 1000);
+        done('The GIF of ' + which + ' is saved: ' + e.data.frames + ' frames, ' +
+             Math.max(1, Math.round(e.data.gif.length / 1024)) + ' KB.');
+      };
+      worker.onerror = function(e) {
+        e.preventDefault();
+        done('No GIF of ' + which + ': ' + (e.message || 'its worker could not start'));
+      };
+      fetch(named[1]).then(function(r) {
+        if (!r.ok) throw new Error('the server answered ' + r.status + ' for ' + named[1]);
+        return r.arrayBuffer();
+      }).then(function(wasm) {
+        worker.postMessage({wasm: wasm, tape: bytes, files: files, at: at, turns: 1, scale: 1, encoder: named[2]}, [wasm]);
+      }, function(e) {
+        done('No GIF of ' + which + ': ' + e.message);
       });
     },
   },
