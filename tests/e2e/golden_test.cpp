@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +31,6 @@ const Golden RUNS[] = {
     {"ten_computers", 2},
     {"two_humans", 5},
 };
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The state JSON with each row of the landscape on a line of its own, so a difference
 // points at the row.

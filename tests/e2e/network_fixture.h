@@ -18,6 +18,7 @@
 #include "dos.h"
 #include "message.h"
 #include "tape_files.h"
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -25,13 +26,6 @@ using namespace std::chrono_literals;
 namespace netfix {
 
 const std::string CODE = "ABCDEFGH23";
-
-inline std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A joiner's HELLO as this build's game says it, with this code and these tanks.
 inline rf::net::Hello hello(const std::string& code, std::vector<uint8_t> tanks) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
@@ -118,13 +119,6 @@ bool parse(const std::string& s, Json& out) {
   out = p.value();
   p.ws();
   return p.ok && p.i == s.size();
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 struct Outcome {

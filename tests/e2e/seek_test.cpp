@@ -12,17 +12,11 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "slurp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class Seek : public ::testing::Test {
 protected:
