@@ -31,10 +31,34 @@ mergeInto(LibraryManager.library, {
       canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + scale + ')';
     },
 
-    // The line under the canvas.
+    // A timer armed from inside a timer's callback is clamped to 4 ms once they nest; one
+    // armed from a message is not, so the waits are started by a message. The program may
+    // sleep before the page is installed (while a link is read), so the channel is made here.
+    arm: function(start) {
+      if (!RfPage.channel) {
+        RfPage.channel = new MessageChannel();
+        RfPage.channel.port1.onmessage = function() {
+          var next = RfPage.armed.shift();
+          if (next) next();
+        };
+      }
+      RfPage.armed.push(start);
+      RfPage.channel.port2.postMessage(0);
+    },
+
+    // The line under the canvas, owned here: it holds the page's help (the keys) until the
+    // game, a tape or a link says something, and help given later never takes that back.
+    said: false,
     say: function(line) {
+      RfPage.said = true;
+      RfPage.line(line);
+    },
+    help: function(line) {
+      if (!RfPage.said) RfPage.line(line);
+    },
+    line: function(text) {
       var keys = document.getElementById('keys');
-      if (keys) keys.textContent = line;
+      if (keys) keys.textContent = text;
     },
 
     // A note of its own under the canvas (the sound's, the seed's): text, and a link.
@@ -68,13 +92,6 @@ mergeInto(LibraryManager.library, {
     RfPage.stage = document.getElementById('stage');
     RfPage.context = RfPage.canvas.getContext('2d', {alpha: false});
     RfPage.image = RfPage.context.createImageData(640, 480);
-    // A timer armed from inside a timer's callback is clamped to 4 ms once they nest; one
-    // armed from a message is not, so the waits are started by a message.
-    RfPage.channel = new MessageChannel();
-    RfPage.channel.port1.onmessage = function() {
-      var start = RfPage.armed.shift();
-      if (start) start();
-    };
     window.addEventListener('resize', RfPage.layout);
     document.addEventListener('fullscreenchange', RfPage.layout);
     RfPage.layout();
@@ -104,11 +121,10 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       RfPage.waiting = wake;
-      RfPage.armed.push(function() {
+      RfPage.arm(function() {
         if (ms > 0) timer = setTimeout(wake, ms);
         else wake();
       });
-      RfPage.channel.port2.postMessage(0);
     });
   },
 
