@@ -20,6 +20,8 @@ const rf::ProgramOptions OPTIONS{
     "       ridgefire --share TAPE [--at G.T] [--site URL]\n"
     "       ridgefire --host [PORT] [--code CODE] [--tank N]... [--record TAPE]\n"
     "       ridgefire --join HOST[:PORT] --code CODE [--tank N]...\n"
+    "       ridgefire --host --lobby HOST[:PORT]\n"
+    "       ridgefire --join CODE --lobby HOST[:PORT] [--tank N]... [--route R]\n"
     "       ridgefire -h | --help | -V | --version\n"
     "Plays RIDGEFIRE, the turn-based tank artillery game for two to ten tanks, in a window.\n"
     "It reads data.dat, pix.dat and intro.dat from the current directory when data.dat is\n"
@@ -45,9 +47,16 @@ const rf::ProgramOptions OPTIONS{
     "  --tank N         play tank N of the joined match from here (once for each tank);\n"
     "                   without it this seat watches; with --host, a tank no joiner may\n"
     "                   claim (default 1; --tank 0: none)\n"
+    "  --lobby HOST[:PORT]\n"
+    "                   host through the lobby there (default port 29561; ws:// or wss://\n"
+    "                   too), which gives the invite code CODE, or join by the code;\n"
+    "                   RIDGEFIRE_LOBBY may name it instead\n"
+    "  --route R        reach the host this way alone: direct, punch (through both home\n"
+    "                   routers) or relay (through the lobby)\n"
     "  -h, --help       show this help and exit\n"
     "  -V, --version    show the version and exit\n",
-    {"--record", "--join", "--code", "--tank", "--at", "--share", "--site"}, {"--replay", "--resume", "--host"}, true};
+    {"--record", "--join", "--code", "--tank", "--at", "--share", "--site", "--lobby", "--route"},
+    {"--replay", "--resume", "--host"}, true};
 
 rf::net::SeatArgs seat;
 
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
   if (why.empty() &&
       !rf::window_tape_options(static_cast<int>(rest.size()), rest.data(), OPTIONS.usage, tapes))
     return 2;
+  rf::net::lobby_from_environment(seat);
   if (why.empty()) rf::net::seat_options_agree(seat, why);
   if (why.empty() && seat.role != rf::net::SeatArgs::none && tapes.how != rf::WindowTapes::new_match)
     why = "--host and --join begin a match of their own: --replay and --resume go without them";

@@ -30,7 +30,7 @@ expect() {
   fi
 }
 
-programs=(ridgefire-script ridgefire-tournament)
+programs=(ridgefire-script ridgefire-tournament ridgefire-lobby)
 [ -x "$build/ridgefire" ] && programs=(ridgefire "${programs[@]}")
 
 for p in "${programs[@]}"; do
@@ -93,7 +93,25 @@ ridgefire|--code ABCDEFGH23|--code goes with --host or --join
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --wait-for 2 k.txt|--wait-for goes with --host
 ridgefire-script|--join example.org:1 --code ABCDEFGH23 --tank 11 k.txt|--tank needs a tank number
 ridgefire-script|--join 127.0.0.1:1 --code ABCDEFGH23 --resume a.rftape k.txt|--resume goes alone
+ridgefire|--join RF-7KQ4-ZR2M|needs the lobby of the invite: --lobby HOST[:PORT] or RIDGEFIRE_LOBBY
+ridgefire|--lobby example.org|--lobby goes with --host or --join
+ridgefire|--host --lobby ftp://example.org|--lobby needs HOST[:PORT], ws://HOST[:PORT] or wss://HOST[:PORT]
+ridgefire|--host --lobby example.org --code ABCDEFGH23|--code goes without --lobby
+ridgefire|--host --lobby example.org --route relay|--route goes with --join CODE --lobby HOST
+ridgefire|--join RF-7KQ4-ZR2M --lobby example.org --route sideways|--route takes direct, punch or relay
+ridgefire|--join example.org:1 --lobby example.org|--join with --lobby needs an invite code
+ridgefire-script|--host 0 --code ABCDEFGH23 --invite-file f k.txt|--invite-file goes with --host --lobby HOST
 CASES
+
+# The lobby named by the environment, where the command line names none; one that does not
+# answer is the joiner's one line and exit 6, before any window.
+RIDGEFIRE_LOBBY=127.0.0.1:9 run ridgefire-script --join RF-7KQ4-ZR2M k.txt
+expect "RIDGEFIRE_LOBBY is not the script runner's: its join needs --lobby" [ "$code" = 2 ]
+if [ -x "$build/ridgefire" ]; then
+  RIDGEFIRE_LOBBY=127.0.0.1:9 run ridgefire --join RF-7KQ4-ZR2M
+  expect "ridgefire --join CODE goes to the lobby RIDGEFIRE_LOBBY names, exit 6 when it does not answer" \
+    bash -c '[ "$1" = 6 ] && grep -qF "through the lobby at 127.0.0.1:9" <<<"$2" && grep -qF "cannot join: no lobby answers" <<<"$2"' - "$code" "$err"
+fi
 
 # A tape the window cannot play is found out before any window or sound opens: without a
 # display and without SDL's offscreen driver, the tape's line is the only one and its exit 4.

@@ -18,7 +18,8 @@ for f in games/ridgefire-script games/ridgefire-tournament share/ridgefire/data.
          share/ridgefire/intro.dat share/applications/ridgefire.desktop \
          share/icons/hicolor/64x64/apps/ridgefire.png share/man/man6/ridgefire.6.gz \
          share/man/man6/ridgefire-script.6.gz share/man/man6/ridgefire-tournament.6.gz \
-         share/doc/ridgefire/copyright share/doc/ridgefire/changelog.gz; do
+         share/doc/ridgefire/copyright share/doc/ridgefire/changelog.gz \
+         games/ridgefire-lobby share/man/man6/ridgefire-lobby.6.gz lib/systemd/system/ridgefire-lobby.service; do
   check "$f installed" [ -s "$prefix/$f" ]
 done
 if grep -q '^RF_WITH_SDL:BOOL=ON' "$build/CMakeCache.txt"; then
@@ -45,6 +46,11 @@ for gz in "$prefix"/share/man/man6/*.6.gz; do
 done
 check "the installed programs say the version" \
   [ "$("$prefix/games/ridgefire-script" --version)" = "ridgefire-script $version" ]
+check "the installed lobby says the version" \
+  [ "$("$prefix/games/ridgefire-lobby" --version)" = "ridgefire-lobby $version" ]
+check "the lobby's unit starts it as a user of its own made for the run" \
+  bash -c "grep -q '^ExecStart=/.*/ridgefire-lobby ' '$prefix/lib/systemd/system/ridgefire-lobby.service' &&
+           grep -qx 'DynamicUser=yes' '$prefix/lib/systemd/system/ridgefire-lobby.service'"
 
 # Started from an empty folder, the installed game finds its installed data: the settings
 # screen comes up and the run ends idle with code 0.

@@ -34,7 +34,7 @@ from_readme() {
     sed -E 's/^\| `(([^`\\]|\\.)*)`.*/\1/; s/\\\|/|/g'
 }
 
-programs=(ridgefire-script ridgefire-tournament)
+programs=(ridgefire-script ridgefire-tournament ridgefire-lobby)
 [ -x "$build/ridgefire" ] && programs=(ridgefire "${programs[@]}")
 for p in "${programs[@]}"; do
   help=$(from_help "$p")

@@ -24,9 +24,9 @@ int open_seat(const std::vector<std::string>& options, rf::RunFiles& files) {
   rf::net::SeatArgs seat;
   std::string why;
   for (int i = 1; i < static_cast<int>(argv.size()) && why.empty(); ++i)
-    rf::net::take_seat_option(static_cast<int>(argv.size()), argv.data(), i, seat, why, false);
-  if (why.empty() && seat.role == rf::net::SeatArgs::host && seat.code.empty())
-    why = "--host needs the --code its joiners give";
+    rf::net::take_seat_option(static_cast<int>(argv.size()), argv.data(), i, seat, why, true);
+  if (why.empty() && seat.role == rf::net::SeatArgs::host && seat.code.empty() && seat.lobby.empty())
+    why = "--host needs the --code its joiners give, or a --lobby to give them an invite code";
   if (!why.empty() || !rf::net::seat_options_agree(seat, why)) {
     std::fprintf(stderr, "ridgefire-script: %s\n", why.c_str());
     return 2;

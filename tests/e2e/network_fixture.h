@@ -146,6 +146,18 @@ protected:
     args.push_back(script(script_name).string());
     return Seat(dir, name, args);
   }
+  // The host of the two humans' match in a room of the lobby at `at`, waiting for one seat;
+  // and its invite code once the room is open (empty when it does not open).
+  Seat lobby_host(const std::string& name, const std::string& at, const char* script_name) {
+    return Seat(dir, name, {"--seed", "5", "--host", "0", "--lobby", at, "--invite-file", (dir / (name + ".invite")).string(),
+                            "--wait-for", "1", script(script_name).string()});
+  }
+  std::string invite_of(Seat& h, const std::string& name) {
+    if (!h.says("invite code RF-")) return {};
+    std::string code = slurp(dir / (name + ".invite"));
+    if (!code.empty()) code.pop_back();
+    return code;
+  }
   // The whole match in one process, as its golden run plays it.
   Seat alone() {
     return Seat(dir, "alone", {"--seed", "5",

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include "link.h"
+#include "lobby_process.h"
 #include "message.h"
 #include "network_fixture.h"
 #include "seats.h"
@@ -223,6 +224,102 @@ TEST_F(Network, RefusalsAndHostileBytesCostTheMatchNothing) {
   same_end(one, h);
   same_end(one, j);
   same_end(one, w);
+}
+
+// The same match through a lobby, each way of reaching the host forced in turn: the host's
+// room gives the invite code, the joiner gives it, and both end as one process.
+TEST_F(Network, ThroughALobbyEveryRouteEndsAsOneProcess) {
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby;
+  ASSERT_NE(lobby.port(), 0) << lobby.log();
+  const std::string at = "127.0.0.1:" + std::to_string(lobby.port());
+  const struct {
+    const char* route;
+    const char* host_says;    // how the host's log names the seat
+    const char* joiner_says;  // and the joiner's the way it took
+  } routes[] = {{"direct", ", directly) joined", ", directly as seat 1"},
+                {"punch", ", through both routers) joined", ", through both routers as seat 1"},
+                {"relay", "(through the lobby's relay) joined", ", through the lobby's relay as seat 1"}};
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.route);
+    const std::string h_name = std::string("host-") + r.route, j_name = std::string("joiner-") + r.route;
+    Seat h = lobby_host(h_name, at, "host.script");
+    const std::string code = invite_of(h, h_name);
+    ASSERT_FALSE(code.empty()) << h.err();
+    Seat j(dir, j_name, {"--join", code, "--lobby", at, "--tank", "2", "--route", r.route, script("joiner.script").string()});
+    EXPECT_EQ(j.end(), 0) << j.err();
+    EXPECT_EQ(h.end(), 0) << h.err();
+    same_end(one, h);
+    same_end(one, j);
+    EXPECT_NE(h.err().find(r.host_says), std::string::npos) << h.err();
+    EXPECT_NE(j.err().find(r.joiner_says), std::string::npos) << j.err();
+  }
+  EXPECT_NE(lobby.log().find("room 3 closed: its host left"), std::string::npos) << lobby.log();
+}
+
+// A wrong invite code is the lobby's to refuse, before any host is bothered.
+TEST_F(Network, AWrongInviteCodeIsRefusedByTheLobby) {
+  rf::test::LobbyProcess lobby;
+  Seat j(dir, "joiner", {"--join", "RF-2222-2222", "--lobby", "127.0.0.1:" + std::to_string(lobby.port()), "--tank", "2",
+                         script("joiner.script").string()});
+  EXPECT_EQ(j.end(), 6);
+  EXPECT_NE(j.err().find("cannot join: the lobby refused: no room has this invite code"), std::string::npos) << j.err();
+}
+
+// A relayed seat whose machine hangs in its turn (stopped: its connection stays up, the
+// lobby sees nothing) falls silent on the relay's heartbeat and is handed over as an ENet
+// seat would be.
+TEST_F(Network, ARelayedSeatThatHangsInItsTurnIsHandedOver) {
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby;
+  const std::string at = "127.0.0.1:" + std::to_string(lobby.port());
+  Seat h = lobby_host("host", at, "host_takes_over.script");
+  const std::string code = invite_of(h, "host");
+  ASSERT_FALSE(code.empty()) << h.err();
+  Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay",
+                         script("joiner_stalls.script").string()});
+  ASSERT_TRUE(h.says("waiting for Tank 2's player at seat 1", 2)) << h.err();  // its turn, after its shopping
+  const auto stopped = std::chrono::steady_clock::now();
+  j.signal(SIGSTOP);
+  ASSERT_TRUE(h.says("Tank 2's player is gone: Tank 2 is played here from stream position")) << h.err();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s);
+  EXPECT_NE(h.err().find("went silent"), std::string::npos) << h.err();
+  EXPECT_EQ(h.end(), 0) << h.err();
+  same_end(one, h);
+  j.signal(SIGKILL);
+  j.end();
+}
+
+// The lobby over TLS with a certificate made here: both seats reach it by wss:// and play the
+// match through its relay; a seat that does not trust the certificate is not let near it.
+TEST_F(Network, ThroughALobbyOverTls) {
+  const fs::path cert = dir / "cert.pem", key = dir / "key.pem";
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -addext "
+                           "subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                           cert.string() + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a certificate here";
+  Seat one = alone();
+  ASSERT_EQ(one.end(), 0) << one.err();
+  rf::test::LobbyProcess lobby({"--tls-cert", cert.string(), "--tls-key", key.string()});
+  ASSERT_NE(lobby.port(), 0) << lobby.log();
+  const std::string at = "wss://localhost:" + std::to_string(lobby.port());
+
+  ::setenv("SSL_CERT_FILE", cert.c_str(), 1);
+  Seat h = lobby_host("host", at, "host.script");
+  const std::string code = invite_of(h, "host");
+  ASSERT_FALSE(code.empty()) << h.err();
+  Seat j(dir, "joiner", {"--join", code, "--lobby", at, "--tank", "2", "--route", "relay", script("joiner.script").string()});
+  ::unsetenv("SSL_CERT_FILE");
+  Seat stranger(dir, "stranger", {"--join", code, "--lobby", at, script("watcher.script").string()});
+  EXPECT_EQ(stranger.end(), 6);
+  EXPECT_NE(stranger.err().find("its certificate is not trusted here"), std::string::npos) << stranger.err();
+  EXPECT_EQ(j.end(), 0) << j.err();
+  EXPECT_EQ(h.end(), 0) << h.err();
+  same_end(one, h);
+  same_end(one, j);
+  EXPECT_NE(lobby.log().find("over TLS"), std::string::npos) << lobby.log();
 }
 
 }  // namespace

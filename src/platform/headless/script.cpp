@@ -223,6 +223,10 @@ const ProgramOptions OPTIONS{
     "       ridgefire-script --resume TAPE [options] SCRIPT\n"
     "       ridgefire-script --host PORT --code CODE [--tank N]... [--wait-for N] [options] SCRIPT\n"
     "       ridgefire-script --join HOST:PORT --code CODE [--tank N]... [options] SCRIPT\n"
+    "       ridgefire-script --host [PORT] --lobby HOST:PORT --invite-file FILE [--wait-for N]\n"
+    "                        [options] SCRIPT\n"
+    "       ridgefire-script --join CODE --lobby HOST:PORT [--tank N]... [--route R]\n"
+    "                        [options] SCRIPT\n"
     "       ridgefire-script -h | --help | -V | --version\n"
     "Plays RIDGEFIRE without a window, from a script of keys, clicks and waits on a virtual\n"
     "clock, with screenshots and the game's state as JSON on request; see ridgefire-script(6).\n"
@@ -258,14 +262,21 @@ const ProgramOptions OPTIONS{
     "  --tank N                with --join, play tank N (once for each tank); without it\n"
     "                          the seat watches; with --host, a tank no joiner may claim\n"
     "                          (default 1; --tank 0: none)\n"
+    "  --lobby HOST:PORT       host a room on the lobby there, or join one by its invite\n"
+    "                          code (--join CODE); ws:// or wss:// for the lobby's address\n"
+    "  --invite-file FILE      the host writes the room's invite code to FILE once it is open\n"
+    "  --route R               the joiner reaches its host by this way alone: direct, punch\n"
+    "                          (through both routers) or relay (the lobby's)\n"
     "  -h, --help              show this help and exit\n"
     "  -V, --version           show the version and exit\n",
     {"--seed", "--dir", "--out", "--max-time", "--record", "--replay", "--resume",
-     "--final-state", "--final-screenshot", "--at", "--gif", "--turns", "--scale", "--host", "--join", "--code", "--tank", "--wait-for"},
+     "--final-state", "--final-screenshot", "--at", "--gif", "--turns", "--scale", "--host", "--join", "--code", "--tank", "--wait-for",
+     "--lobby", "--invite-file", "--route"},
     {}, true};
 
 bool seat_option(std::string_view a) {
-  return a == "--host" || a == "--join" || a == "--code" || a == "--tank" || a == "--wait-for";
+  return a == "--host" || a == "--join" || a == "--code" || a == "--tank" || a == "--wait-for" || a == "--lobby" ||
+         a == "--invite-file" || a == "--route";
 }
 
 }  // namespace
@@ -381,6 +392,8 @@ int run_script(int argc, const char* const* argv, const ScriptProgram& program) 
       }
     } else if (take_run_option(argc, argv, i, files)) {
       continue;
+    } else if (a == "--host" && (!has_value || argv[i + 1][0] == '-')) {
+      seat.push_back(argv[i]);  // a host through a lobby needs no port of its own
     } else if (seat_option(a) && has_value) {
       seat.push_back(argv[i]);
       seat.push_back(argv[++i]);

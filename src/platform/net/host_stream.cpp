@@ -3,6 +3,7 @@
 // the game names it, and a seat that leaves mid-turn handed over at one announced position.
 #include "host_stream.h"
 #include <algorithm>
+#include "join_command.h"
 #include "backend.h"
 #include "join_command.h"
 #include "tape.h"
@@ -54,8 +55,9 @@ void HostStream::start() {
 
 std::string HostStream::who() const {
   const size_t n = seats_.seated();
-  return "join with " + join_commands(seats_.port(), code_).front() + " (" + TANK_N_MEANS + "), " +
-         std::to_string(n) + (n == 1 ? " seat" : " seats") + " joined";
+  const std::string command = invite_.empty() ? join_commands(seats_.port(), code_).front() : invite_;
+  return "join with " + command + " (" + TANK_N_MEANS + "), " + std::to_string(n) + (n == 1 ? " seat" : " seats") +
+         " joined";
 }
 
 bool HostStream::wait_for(size_t n, uint32_t limit_ms) {

@@ -23,6 +23,8 @@ public:
   // Every seat is told the match is over for it, and heard out briefly.
   void close(const std::string& why);
   HostSeats& seats() { return seats_; }
+  // The command that joins through the lobby's room, for the title in place of the LAN's.
+  void invite(std::string command) { invite_ = std::move(command); }
 
   void recorded(const tape::Unit& u) override;
   const tape::Unit* next(tape::Unit::Kind wanted) override;
@@ -44,7 +46,7 @@ private:
   Snapshot snapshot();
 
   HostSeats seats_;
-  std::string code_;
+  std::string code_, invite_;
   uint64_t pos_ = 0;
   tape::Writer archive_;  // the whole stream, for joiners arriving later
   std::string archived_;

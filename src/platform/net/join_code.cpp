@@ -1,30 +1,12 @@
 // join_code.cpp -- join codes from getrandom(2), without the bias of a plain remainder, and
 // their comparison in constant time.
 #include "join_code.h"
-#include <sys/random.h>
-#include <cerrno>
 #include <cstdint>
+#include "random_text.h"
 
 namespace rf::net {
 
-std::string new_join_code() {
-  // Bytes at or above the last whole multiple of the alphabet's size are thrown away, so
-  // every character is equally likely.
-  constexpr unsigned n = CODE_ALPHABET.size();
-  constexpr unsigned limit = 256 / n * n;
-  std::string code;
-  while (code.size() < CODE_LENGTH) {
-    uint8_t buf[32];
-    const ssize_t got = getrandom(buf, sizeof buf, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return {};
-    }
-    for (ssize_t i = 0; i < got && code.size() < CODE_LENGTH; ++i)
-      if (buf[i] < limit) code += CODE_ALPHABET[buf[i] % n];
-  }
-  return code;
-}
+std::string new_join_code() { return random_text(CODE_ALPHABET, CODE_LENGTH); }
 
 std::string typed_code(std::string_view typed) {
   std::string code;

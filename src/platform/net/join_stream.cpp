@@ -68,7 +68,7 @@ void JoinStream::take_link() {
 }
 
 std::string JoinStream::who() const {
-  std::string who = "seat " + std::to_string(seat_) + ", ";
+  std::string who = "seat " + std::to_string(seat_) + (link_->route().empty() ? "" : " (" + link_->route() + ")") + ", ";
   if (tanks_.empty()) who += "watching";
   for (size_t i = 0; i < tanks_.size(); ++i) who += (i ? ", " : "playing ") + tank_name(tanks_[i]);
   return who;

@@ -1,10 +1,16 @@
 // link.cpp -- ENet under the link: its start-up once, hosts and peers, and its events turned
-// into ours. Nothing here waits longer than the caller allows.
+// into ours, merged with the lobby's (its relayed peers). Nothing here waits longer than the
+// caller allows.
 #include "link.h"
 #include <enet/enet.h>
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <map>
+#include <thread>
+#include "lobby_side.h"
 #include "message.h"
+#include "seats.h"
 
 namespace rf::net {
 namespace {
@@ -61,11 +67,14 @@ std::string ip_of(const ENetAddress& a) {
 }  // namespace
 
 struct Link::Impl {
-  ENetHost* host = nullptr;
+  ENetHost* host = nullptr;  // none for a joiner through the relay
   std::map<uint32_t, ENetPeer*> peers;
   std::map<uint32_t, Heard> heard;  // of each of peers
   uint32_t next_id = 1;
+  std::unique_ptr<LobbySide> lobby;
+  std::deque<LinkEvent> pending;  // the lobby's, and a joiner's first
 
+  bool enet_next(LinkEvent& e, uint32_t wait_ms);
   ~Impl() {
     if (!host) return;
     enet_host_flush(host);
@@ -100,6 +109,14 @@ struct Link::Impl {
     }
     return false;
   }
+  // A peer of our own making (a joiner's connection): numbered and watched.
+  uint32_t adopt(ENetPeer* p) {
+    watch_for_silence(p);
+    const uint32_t id = next_id++;
+    p->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+    add(id, p);
+    return id;
+  }
 };
 
 Link::Link(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -129,18 +146,61 @@ std::unique_ptr<Link> Link::connect(const std::string& host, uint16_t port, std:
   impl->limit();
   ENetPeer* p = enet_host_connect(impl->host, &a, 1, 0);
   if (!p) return why = "cannot connect to " + host, nullptr;
-  watch_for_silence(p);
-  const uint32_t id = impl->next_id++;
-  p->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-  impl->add(id, p);
+  impl->adopt(p);
   return std::unique_ptr<Link>(new Link(std::move(impl)));
+}
+
+std::unique_ptr<Link> Link::join_room(const LobbyPlace& lobby, const std::string& invite, Route route,
+                                      std::string& why) {
+  if (!started()) return why = "the network library could not start", nullptr;
+  auto impl = std::make_unique<Impl>();
+  ENetPeer* peer = nullptr;
+  Route taken = Route::any;
+  impl->lobby = LobbySide::take_seat(lobby, invite, route, impl->host, peer, taken, why);
+  if (!impl->lobby) return nullptr;
+  uint32_t id = 0;
+  if (peer) {
+    impl->limit();
+    id = impl->adopt(peer);
+  } else {
+    id = impl->next_id++;
+    impl->lobby->relay_host(id);
+  }
+  impl->pending.push_back({LinkEvent::connected, id, {}, {}});
+  std::unique_ptr<Link> link(new Link(std::move(impl)));
+  link->route_ = route_text(taken);
+  return link;
+}
+
+bool Link::open_room(const LobbyPlace& lobby, std::string& invite, std::string& why) {
+  impl_->lobby = LobbySide::open_room(lobby, invite, why);
+  return impl_->lobby != nullptr;
 }
 
 bool Link::next(LinkEvent& e, uint32_t wait_ms) {
   Impl& s = *impl_;
+  if (!s.lobby) return s.enet_next(e, wait_ms);
+  const uint64_t end = now_ms() + wait_ms;
+  for (;;) {
+    s.lobby->service(s.host, s.pending, s.next_id);
+    if (!s.pending.empty()) {
+      e = std::move(s.pending.front());
+      s.pending.pop_front();
+      return true;
+    }
+    const uint64_t now = now_ms();
+    const uint32_t slice = static_cast<uint32_t>(std::min<uint64_t>(now >= end ? 0 : end - now, 2));
+    if (s.host && s.enet_next(e, slice)) return true;
+    if (!s.host && slice) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (now >= end) return false;
+  }
+}
+
+bool Link::Impl::enet_next(LinkEvent& e, uint32_t wait_ms) {
+  Impl& s = *this;
   ENetEvent ev;
   for (;;) {
-    const int got = enet_host_service(s.host, &ev, wait_ms);
+    const int got = LobbySide::serve(s.host, s.lobby.get(), &ev, wait_ms);
     // Once what came is read, the peers that sent nothing for long are known.
     if (got <= 0) return s.silence(e);
     wait_ms = 0;
@@ -177,6 +237,11 @@ bool Link::next(LinkEvent& e, uint32_t wait_ms) {
 }
 
 void Link::send(uint32_t peer, const std::string& bytes) {
+  if (impl_->lobby && impl_->lobby->carries(peer)) {
+    impl_->lobby->send(peer, bytes);
+    sent_ += bytes.size();
+    return;
+  }
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return;
   ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
@@ -185,6 +250,7 @@ void Link::send(uint32_t peer, const std::string& bytes) {
 }
 
 void Link::drop(uint32_t peer) {
+  if (impl_->lobby && impl_->lobby->carries(peer)) return impl_->lobby->drop(peer);
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return;
   // A peer let go keeps its ENet slot until it has heard goodbye: briefly, even if it is gone.
@@ -195,6 +261,12 @@ void Link::drop(uint32_t peer) {
 
 void Link::close(uint32_t wait_ms) {
   Impl& s = *impl_;
+  if (s.lobby) {
+    const uint64_t until = now_ms() + wait_ms;
+    while (!s.lobby->flushed() && now_ms() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    wait_ms = static_cast<uint32_t>(until > now_ms() ? until - now_ms() : 0);
+  }
+  if (!s.host) return;
   std::map<ENetPeer*, bool> leaving;
   for (auto& [id, p] : s.peers) {
     enet_peer_disconnect_later(p, GOODBYE);
@@ -213,18 +285,23 @@ void Link::close(uint32_t wait_ms) {
 }
 
 uint16_t Link::port() const {
+  if (!impl_->host) return 0;
   ENetAddress a{};
   enet_socket_get_address(impl_->host->socket, &a);
   return a.port;
 }
 
 std::string Link::address(uint32_t peer) const {
+  if (impl_->lobby && impl_->lobby->carries(peer)) return route_text(Route::relay);
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return "a peer";
-  return ip_of(it->second->address) + ":" + std::to_string(it->second->address.port);
+  const std::string at = ip_of(it->second->address) + ":" + std::to_string(it->second->address.port);
+  return impl_->lobby ? at + ", " + impl_->lobby->how(it->second->address) : at;
 }
 
 std::string Link::ip(uint32_t peer) const {
+  // The lobby bounds its relayed seats; each counts as an address of its own here.
+  if (impl_->lobby && impl_->lobby->carries(peer)) return "relayed " + std::to_string(peer);
   auto it = impl_->peers.find(peer);
   return it == impl_->peers.end() ? std::string() : ip_of(it->second->address);
 }

@@ -1,11 +1,16 @@
-// link.h -- the one use of ENet: a host that others connect to, or a joiner's connection to
-// it; one reliable ordered channel, messages as packets, and peers that go silent noticed.
+// link.h -- the transport under the messages: ENet, a host that others connect to or a
+// joiner's connection to it, directly or after punching through home routers; or the lobby's
+// WebSocket relay. One reliable ordered stream of messages a peer, peers that go silent noticed.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace rf::net {
+
+struct LobbyPlace;
+// How a joiner reaches its host through the lobby: each way in turn (any), or one alone.
+enum class Route { any, direct, punch, relay };
 
 constexpr uint16_t DEFAULT_PORT = 29560;
 // A peer from which nothing at all has come for this long is gone. Each end pings when it
@@ -29,6 +34,15 @@ public:
   static std::unique_ptr<Link> listen(uint16_t port, size_t max_peers, std::string& why);
   // A connection to HOST:PORT under way; null with why when the name does not resolve.
   static std::unique_ptr<Link> connect(const std::string& host, uint16_t port, std::string& why);
+  // A joiner's link to the host of the lobby's room, found by route: its one peer is the
+  // host, connected already (the first event says so); null with why.
+  static std::unique_ptr<Link> join_room(const LobbyPlace& lobby, const std::string& invite, Route route,
+                                         std::string& why);
+  // This host also takes seats through the lobby, in a room of its own; the invite code in
+  // invite. False with why.
+  bool open_room(const LobbyPlace& lobby, std::string& invite, std::string& why);
+  // How a joiner reached its host ("directly", ...); empty for a link made without the lobby.
+  const std::string& route() const { return route_; }
   // Every peer is told goodbye, briefly.
   ~Link();
   Link(const Link&) = delete;
@@ -54,6 +68,7 @@ private:
   explicit Link(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
   uint64_t sent_ = 0;
+  std::string route_;
 };
 
 }  // namespace rf::net

@@ -22,13 +22,19 @@ struct SeatArgs {
   std::vector<uint8_t> tanks;  // join: the tanks claimed; host: the ones no joiner may claim
   bool no_tank = false;        // host: --tank 0, every tank may be claimed
   unsigned wait_for = 0;
+  std::string lobby;        // HOST[:PORT] or a ws:// or wss:// address; join: address is the invite
+  Route route = Route::any;
+  bool route_given = false;
+  std::string invite_file;  // host: where the invite code is written once the room is open
 };
 
-// Takes argv[i] (and the value after it) when it is --host, --join, --code, --tank or
-// --wait-for; false for any other argument, or with why set for a bad value. The window's
+// Takes argv[i] (and the value after it) when it is --host, --join, --code, --tank,
+// --wait-for, --lobby, --route or --invite-file; false for any other argument, or with why set for a bad value. The window's
 // --host may go without its PORT (port_optional).
 bool take_seat_option(int argc, const char* const* argv, int& i, SeatArgs& a, std::string& why,
                       bool port_optional);
+// The lobby named by RIDGEFIRE_LOBBY, where the command line names none.
+void lobby_from_environment(SeatArgs& a);
 // The options go together (--tank and --wait-for with the right role, a code to join with);
 // false with why.
 bool seat_options_agree(const SeatArgs& a, std::string& why);

@@ -214,6 +214,62 @@ bool host_and_port(const std::string& typed, std::string& host, uint16_t& port) 
   return !host.empty();
 }
 
+namespace {
+
+enum class Welcomed { in, again, refused };
+
+// The handshake on a link under way: HELLO once connected, then the welcome and the tape so
+// far. again: the host dropped the connection before letting the seat in (it may be full of
+// newcomers for a moment).
+Welcomed welcome(Link& link, const std::string& where, const Hello& hello, Joined& out, std::string& why,
+                 uint64_t deadline, bool& answered, const std::function<void()>& keep_alive) {
+  bool connected = false, welcomed = false;
+  uint64_t expected = 0;
+  out = Joined{};
+  for (;;) {
+    const uint64_t now = now_ms();
+    if (now >= deadline)
+      return why = answered || connected ? "the host at " + where + " did not let this seat in in time"
+                                         : "no host answers at " + where,
+             Welcomed::refused;
+    if (keep_alive) keep_alive();
+    LinkEvent e;
+    if (!link.next(e, static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 20)))) continue;
+    if (e.kind == LinkEvent::connected) {
+      connected = answered = true;
+      link.send(e.peer, encode(hello));
+      continue;
+    }
+    if (e.kind == LinkEvent::gone) {
+      if (welcomed) return why = "the host at " + where + " closed the connection", Welcomed::refused;
+      return why = "the host at " + where + " closed the connection before letting this seat in", Welcomed::again;
+    }
+    Message m;
+    if (!decode(e.bytes, m, why)) return why = "the host sent " + why, Welcomed::refused;
+    if (const auto* r = std::get_if<Refuse>(&m)) return why = "the host refused: " + r->text, Welcomed::refused;
+    if (const auto* w = std::get_if<Welcome>(&m); w && !welcomed) {
+      welcomed = true;
+      out.host = e.peer;
+      out.seat = w->seat;
+      out.tanks = w->tanks;
+      out.tape = w->header;
+      expected = w->header.size() + w->tape_bytes;
+      continue;
+    }
+    if (const auto* c = std::get_if<Chunk>(&m); c && welcomed && out.tape.size() + c->bytes.size() <= expected) {
+      out.tape += c->bytes;
+      continue;
+    }
+    if (const auto* l = std::get_if<Live>(&m); l && welcomed && out.tape.size() == expected) {
+      out.live = *l;
+      return Welcomed::in;
+    }
+    return why = std::string("the host sent a ") + name(m) + " out of place in its welcome", Welcomed::refused;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& hello, Joined& out,
                            std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive) {
   const uint64_t deadline = now_ms() + wait_ms;
@@ -224,55 +280,23 @@ std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& 
   for (;;) {
     std::unique_ptr<Link> link = Link::connect(host, port, why);
     if (!link) return nullptr;
-    bool connected = false, welcomed = false;
-    uint64_t expected = 0;
-    out = Joined{};
-    for (;;) {
-      const uint64_t now = now_ms();
-      if (now >= deadline)
-        return why = answered || connected ? "the host at " + where + " did not let this seat in in time"
-                                           : "no host answers at " + where,
-               nullptr;
-      if (keep_alive) keep_alive();
-      LinkEvent e;
-      if (!link->next(e, static_cast<uint32_t>(std::min<uint64_t>(deadline - now, 20)))) continue;
-      if (e.kind == LinkEvent::connected) {
-        connected = answered = true;
-        link->send(e.peer, encode(hello));
-        continue;
-      }
-      if (e.kind == LinkEvent::gone) {
-        if (welcomed) return why = "the host at " + where + " closed the connection", nullptr;
-        break;
-      }
-      Message m;
-      if (!decode(e.bytes, m, why)) return why = "the host sent " + why, nullptr;
-      if (const auto* r = std::get_if<Refuse>(&m)) return why = "the host refused: " + r->text, nullptr;
-      if (const auto* w = std::get_if<Welcome>(&m); w && !welcomed) {
-        welcomed = true;
-        out.host = e.peer;
-        out.seat = w->seat;
-        out.tanks = w->tanks;
-        out.tape = w->header;
-        expected = w->header.size() + w->tape_bytes;
-        continue;
-      }
-      if (const auto* c = std::get_if<Chunk>(&m); c && welcomed && out.tape.size() + c->bytes.size() <= expected) {
-        out.tape += c->bytes;
-        continue;
-      }
-      if (const auto* l = std::get_if<Live>(&m); l && welcomed && out.tape.size() == expected) {
-        out.live = *l;
-        return link;
-      }
-      return why = std::string("the host sent a ") + name(m) + " out of place in its welcome", nullptr;
-    }
+    const Welcomed w = welcome(*link, where, hello, out, why, deadline, answered, keep_alive);
+    if (w == Welcomed::in) return link;
+    if (w == Welcomed::refused) return nullptr;
     // A moment before the next attempt, the window kept alive.
     for (const uint64_t until = std::min(deadline, now_ms() + 100); now_ms() < until;) {
       if (keep_alive) keep_alive();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+}
+
+std::unique_ptr<Link> join(std::unique_ptr<Link> link, const std::string& where, const Hello& hello, Joined& out,
+                           std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive) {
+  bool answered = false;
+  return welcome(*link, where, hello, out, why, now_ms() + wait_ms, answered, keep_alive) == Welcomed::in
+             ? std::move(link)
+             : nullptr;
 }
 
 }  // namespace rf::net

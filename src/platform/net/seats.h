@@ -112,6 +112,9 @@ struct Joined {
 // went wrong) when it is not let in.
 std::unique_ptr<Link> join(const std::string& host, uint16_t port, const Hello& hello, Joined& out,
                            std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive = {});
+// The same over a link made already (through the lobby); where names the host in why.
+std::unique_ptr<Link> join(std::unique_ptr<Link> link, const std::string& where, const Hello& hello, Joined& out,
+                           std::string& why, uint32_t wait_ms, const std::function<void()>& keep_alive = {});
 
 // HOST[:PORT] as typed; false when the port is not a number 1..65535.
 bool host_and_port(const std::string& typed, std::string& host, uint16_t& port);
