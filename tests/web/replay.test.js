@@ -57,9 +57,9 @@ async function whereSays(page, want, timeout = 20000) {
     .catch(async () => assert.strictEqual(await where(page), want));
 }
 const line = (page) => page.$eval('#keys', (e) => e.textContent);
-// F12 is the watcher's once the tape is being watched: pressed sooner, nothing hears it.
+// F12 is the watcher's once the page says the tape is watched: pressed sooner, nothing hears it.
 async function fastForward(page) {
-  await page.waitForFunction(() => document.getElementById('where').textContent !== '', { timeout: 20000 });
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('Watching'), { timeout: 20000 });
   await page.keyboard.press('F12');
 }
 
