@@ -58,6 +58,11 @@ async function whereSays(page, want, timeout = 20000) {
     .catch(async () => assert.strictEqual(await where(page), want));
 }
 const line = (page) => page.$eval('#keys', (e) => e.textContent);
+// F12 is the watcher's once the page says the tape is watched: pressed sooner, nothing hears it.
+async function fastForward(page) {
+  await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('Watching'), { timeout: 20000 });
+  await page.keyboard.press('F12');
+}
 
 // A seeded game on hellish ground, two shots; the time limit ends it while the third tank aims.
 function recordShort() {
@@ -71,7 +76,7 @@ test('a native tape\'s --share link replays on the page to the native replay\'s 
   assert.match(link, /^http:\/\/127\.0\.0\.1:\d+\/site\/#tape=[A-Za-z0-9_-]+$/);
   const end = finalPicture(['--replay', SHORT]);
   const page = await web.open(browser, link);
-  await page.keyboard.press('F12');
+  await fastForward(page);
   await web.expectCanvas(page, end, 'link-final', 30000);
   assert.strictEqual(await where(page), 'game 1 of 1, turn 3');
 
@@ -81,7 +86,7 @@ test('a native tape\'s --share link replays on the page to the native replay\'s 
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.ok(copied.startsWith(`${site}#tape=`), copied);
   const fresh = await web.open(browser, copied);
-  await fresh.keyboard.press('F12');
+  await fastForward(fresh);
   await web.expectCanvas(fresh, end, 'copied-link-final', 30000);
   assert.deepStrictEqual([...page.problems, ...fresh.problems], []);
   await fresh.close();
@@ -212,6 +217,10 @@ test('a broken link says what is wrong and the game goes on', async () => {
     await page.waitForFunction((w) => document.getElementById('keys').textContent === w, { timeout: 20000 }, says)
       .catch(async () => assert.strictEqual(await line(page), says));
     await web.expectCanvas(page, settings, 'after-a-broken-link');
+    // A touch screen's help comes later, and leaves what the link said in place.
+    await page.touchscreen.tap(5, 5);
+    await page.waitForSelector('#page.touch');
+    assert.strictEqual(await line(page), says);
     assert.deepStrictEqual(page.problems, []);
     await page.close();
   }

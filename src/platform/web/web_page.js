@@ -32,8 +32,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // A timer armed from inside a timer's callback is clamped to 4 ms once they nest; one
-    // armed from a message is not, so the waits are started by a message. Made by the first
-    // wait, which may come before the backend is installed (while the page's link is read).
+    // armed from a message is not, so the waits are started by a message. The program may
+    // sleep before the page is installed (while a link is read), so the channel is made here.
     arm: function(start) {
       if (!RfPage.channel) {
         RfPage.channel = new MessageChannel();
@@ -46,10 +46,19 @@ mergeInto(LibraryManager.library, {
       RfPage.channel.port2.postMessage(0);
     },
 
-    // The line under the canvas.
+    // The line under the canvas, owned here: it holds the page's help (the keys) until the
+    // game, a tape or a link says something, and help given later never takes that back.
+    said: false,
     say: function(line) {
+      RfPage.said = true;
+      RfPage.line(line);
+    },
+    help: function(line) {
+      if (!RfPage.said) RfPage.line(line);
+    },
+    line: function(text) {
       var keys = document.getElementById('keys');
-      if (keys) keys.textContent = line;
+      if (keys) keys.textContent = text;
     },
 
     // A note of its own under the canvas (the sound's, the seed's): text, and a link.

@@ -14,7 +14,6 @@ mergeInto(LibraryManager.library, {
     // A link is read only this far, and its tape only this long once inflated.
     FRAGMENT_MOST: 65536,
     TAPE_MOST: 8 << 20,
-    HEIGHT: 44,
     panel: null,
     turns: [],
     shown: -1,
@@ -30,23 +29,18 @@ mergeInto(LibraryManager.library, {
     install: function() {
       var bar = document.getElementById('bar');
       if (!bar) return;
+      // Placed and drawn by the page's style sheet (a row of its grid, above the bar).
       var panel = document.createElement('div');
       panel.id = 'replay';
       panel.hidden = true;
-      panel.style.cssText = 'position:absolute;left:0;right:0;bottom:36px;height:' + RfReplay.HEIGHT +
-        'px;padding:0 0.75rem;box-sizing:border-box;display:flex;flex-direction:column;justify-content:center;gap:3px';
       panel.innerHTML =
-        '<div style="display:flex;gap:0.75rem;align-items:center;justify-content:center">' +
-        '<span id="where"></span>' +
+        '<div id="replay-line"><span id="where"></span>' +
         '<button id="copy-link" type="button" hidden>Copy link</button>' +
         '<button id="copy-turn-link" type="button" hidden>Copy link to this turn</button>' +
         '<button id="save-gif" type="button" hidden aria-keyshortcuts="G" ' +
         'title="The turn shown, from its start to the next turn\'s, as an animated GIF">Save as GIF (G)</button></div>' +
-        '<div id="timeline" style="position:relative;height:14px;background:#222;cursor:pointer;touch-action:none"></div>';
+        '<div id="timeline"></div>';
       bar.parentNode.insertBefore(panel, bar);
-      panel.querySelectorAll('button').forEach(function(b) {
-        b.style.cssText = 'font:inherit;color:#fff;background:#333;border:1px solid #777;border-radius:3px;padding:0 0.6rem;cursor:pointer';
-      });
       RfReplay.panel = panel;
       document.getElementById('copy-link').addEventListener('click', function(e) {
         e.currentTarget.blur();  // Space and Enter are the watcher's, not the button's
@@ -92,7 +86,7 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // The panel shown or hidden, the stage above it making room.
+    // The panel shown or hidden; the page's grid gives the stage what it leaves.
     layout: function() {
       var p = RfReplay.panel;
       if (!p) return;
@@ -101,11 +95,9 @@ mergeInto(LibraryManager.library, {
       turn.hidden = !RfReplay.bytes || RfReplay.shown < 0;
       document.getElementById('save-gif').hidden = !RfReplay.bytes || !RfReplay.turns.length || RfReplay.shown < 0;
       var showing = RfReplay.turns.length > 0 || !!RfReplay.bytes;
-      document.getElementById('timeline').style.display = RfReplay.turns.length ? '' : 'none';
+      document.getElementById('timeline').hidden = !RfReplay.turns.length;
       if (p.hidden === !showing) return;
       p.hidden = !showing;
-      var stage = document.getElementById('stage');
-      if (stage) stage.style.bottom = showing ? 36 + RfReplay.HEIGHT + 'px' : '';
       window.dispatchEvent(new Event('resize'));
     },
 

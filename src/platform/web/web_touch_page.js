@@ -48,8 +48,8 @@ mergeInto(LibraryManager.library, {
       page.classList.add('touch');
       strip.hidden = false;
       if (!RfTouch.keyboardSeen)
-        RfPage.say('Tap the picture to click, hold or tap with two fingers to fire; the keys ' +
-                   'beside it: Esc, Enter, y, n, F1, m, F12, < >, 8 2, 6 4, + - and the arrows');
+        RfPage.help('Tap the picture to click, hold or tap with two fingers to fire; the keys ' +
+                    'beside it: Esc, Enter, y, n, F1, m, F12, < >, 8 2, 6 4, + - and the arrows');
       if (RfPage.canvas) RfPage.layout();
       RfTouch.showEntry();
     },
