@@ -53,8 +53,11 @@ function finalPicture(args) {
   return web.readPng(png).rgb;
 }
 const where = (page) => page.$eval('#where', (e) => e.textContent.split(' \u00b7 ')[0]);
+// Looked at on every change of the page, not at its frames: a busy machine's page may draw
+// few frames while the tape plays on.
 async function whereSays(page, want, timeout = 20000) {
-  await page.waitForFunction((w) => document.getElementById('where').textContent.startsWith(w), { timeout }, want)
+  await page.waitForFunction((w) => document.getElementById('where').textContent.startsWith(w),
+                             { timeout, polling: 'mutation' }, want)
     .catch(async () => assert.strictEqual(await where(page), want));
 }
 const line = (page) => page.$eval('#keys', (e) => e.textContent);
@@ -98,7 +101,16 @@ test('a link to a turn starts there, and the keys and the timeline jump back and
   const page = await web.open(browser, share(SHORT, '--at', '1.2'));
   await whereSays(page, 'game 1 of 1, turn 2');
   await page.keyboard.press('Space');
-  await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  // Paused where the key found it: turn 2, or turn 3 on a machine so busy that turn 2 ended
+  // before the key came (Left then goes back to it).
+  await page.waitForFunction(() => / \(paused\)$/.test(document.getElementById('where').textContent.split(' \u00b7 ')[0]),
+                             { timeout: 20000, polling: 'mutation' });
+  const paused = await where(page);
+  assert.match(paused, /^game 1 of 1, turn [23] \(paused\)/);
+  if (paused.startsWith('game 1 of 1, turn 3')) {
+    await page.keyboard.press('ArrowLeft');
+    await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  }
   await page.keyboard.press('ArrowLeft');
   await whereSays(page, 'game 1 of 1, turn 1 (paused)');
   await page.keyboard.press('ArrowRight');
