@@ -61,6 +61,34 @@ async function whereSays(page, want, timeout = 20000) {
     .catch(async () => assert.strictEqual(await where(page), want));
 }
 const line = (page) => page.$eval('#keys', (e) => e.textContent);
+// A page opened from a link to game 1, turn 2, checked to begin there (every line the watcher
+// showed is kept from the page's first moment), then paused on turn 2 by the keys, wherever
+// the tape had got to when Space came: a busy machine may have played on into turn 3.
+async function openAtTurn2(url) {
+  const page = await web.open(browser, url, undefined, {
+    before: (p) => p.evaluateOnNewDocument(() => {
+      window.rfWhereSeen = [];
+      new MutationObserver(() => {
+        const w = document.getElementById('where');
+        const t = w ? w.textContent.split(' \u00b7 ')[0] : '';
+        if (t.startsWith('game') && window.rfWhereSeen[window.rfWhereSeen.length - 1] !== t) window.rfWhereSeen.push(t);
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    }),
+  });
+  await page.bringToFront();  // a page left behind another tab is hidden, and a hidden page pauses
+  await whereSays(page, 'game 1 of 1, turn ');
+  assert.strictEqual((await page.evaluate(() => window.rfWhereSeen))[0], 'game 1 of 1, turn 2');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => / \(paused\)$/.test(document.getElementById('where').textContent.split(' \u00b7 ')[0]),
+                             { timeout: 20000, polling: 'mutation' });
+  const paused = await where(page);
+  assert.match(paused, /^game 1 of 1, turn [23] \(paused\)/);
+  if (paused.startsWith('game 1 of 1, turn 3')) {
+    await page.keyboard.press('ArrowLeft');
+    await whereSays(page, 'game 1 of 1, turn 2 (paused)');
+  }
+  return page;
+}
 // F12 is the watcher's once the page says the tape is watched: pressed sooner, nothing hears it.
 async function fastForward(page) {
   await page.waitForFunction(() => document.getElementById('keys').textContent.startsWith('Watching'), { timeout: 20000 });
@@ -98,19 +126,7 @@ test('a native tape\'s --share link replays on the page to the native replay\'s 
 
 test('a link to a turn starts there, and the keys and the timeline jump back and ahead', async () => {
   const at2 = finalPicture(['--replay', SHORT, '--at', '1.2']);
-  const page = await web.open(browser, share(SHORT, '--at', '1.2'));
-  await whereSays(page, 'game 1 of 1, turn 2');
-  await page.keyboard.press('Space');
-  // Paused where the key found it: turn 2, or turn 3 on a machine so busy that turn 2 ended
-  // before the key came (Left then goes back to it).
-  await page.waitForFunction(() => / \(paused\)$/.test(document.getElementById('where').textContent.split(' \u00b7 ')[0]),
-                             { timeout: 20000, polling: 'mutation' });
-  const paused = await where(page);
-  assert.match(paused, /^game 1 of 1, turn [23] \(paused\)/);
-  if (paused.startsWith('game 1 of 1, turn 3')) {
-    await page.keyboard.press('ArrowLeft');
-    await whereSays(page, 'game 1 of 1, turn 2 (paused)');
-  }
+  const page = await openAtTurn2(share(SHORT, '--at', '1.2'));
   await page.keyboard.press('ArrowLeft');
   await whereSays(page, 'game 1 of 1, turn 1 (paused)');
   await page.keyboard.press('ArrowRight');
@@ -171,12 +187,10 @@ test('Save as GIF downloads the turn shown as ridgefire-script --gif films it', 
     assert.strictEqual(run.status, 0, run.stderr);
     return gifFrames(path.join(dir, `native-${at}.gif`));
   };
-  const page = await web.open(browser, share(SHORT, '--at', '1.2'));
+  const page = await openAtTurn2(share(SHORT, '--at', '1.2'));
   const downloads = fs.mkdtempSync(path.join(dir, 'gif-'));
   const cdp = await browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await whereSays(page, 'game 1 of 1, turn 2');
-  await page.keyboard.press('Space');
   // A turn with a shot, to the next one's start; the last turn, where a tank aims until the
   // tape ends.
   for (const [at, key, end, shot] of [['1.2', null, ['--at', '1.3'], true], ['1.3', 'ArrowRight', [], false]]) {

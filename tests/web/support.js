@@ -61,9 +61,11 @@ async function forget(page, url) {
 }
 
 // A new page at url, its site's storage cleared first (keep: left as it is), with every
-// script error and console error it shows collected in page.problems.
-async function open(browser, url, viewport = { width: 800, height: 640 }, { keep = false } = {}) {
+// script error and console error it shows collected in page.problems; before, if given, is
+// called with the page before it goes to url.
+async function open(browser, url, viewport = { width: 800, height: 640 }, { keep = false, before } = {}) {
   const page = await browser.newPage();
+  if (before) await before(page);
   page.problems = [];
   page.on('pageerror', (e) => page.problems.push(`page error: ${e.message}`));
   page.on('console', (m) => { if (m.type() === 'error') page.problems.push(`console: ${m.text()}`); });
