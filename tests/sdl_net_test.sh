@@ -5,17 +5,6 @@
 # the exit sequence, and their tapes replay headless to the same state and picture.
 set -uo pipefail
 build=$1
-tmp=$(mktemp -d)
-xvfb=
-host=
-joiner=
-cleanup() {
-  [ -n "$host" ] && kill "$host" 2>/dev/null
-  [ -n "$joiner" ] && kill "$joiner" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  if [ -n "${RF_KEEP:-}" ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
-}
-trap cleanup EXIT
 . "$(dirname "$0")/virtual_screen.sh"
 
 # Room for both windows side by side, one screen pixel a window pixel.

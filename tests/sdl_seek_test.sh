@@ -5,15 +5,6 @@
 # picture ridgefire-script --at gives for it; --share's refusals, each one line.
 set -uo pipefail
 build=$1
-tmp=$(mktemp -d)
-xvfb=
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/virtual_screen.sh"
 virtual_screen 800x600

@@ -6,15 +6,6 @@
 # request, and a window destroyed by xdotool would take the X connection with it.
 set -uo pipefail
 build=$1
-tmp=$(mktemp -d)
-xvfb=
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/virtual_screen.sh"
 
 # 800 x 600: the window opens at 640 x 480, one screen pixel a window pixel.

@@ -1,8 +1,19 @@
 # virtual_screen.sh -- what the window tests share, sourced by them: the tools they need (exit 77,
-# skipped, without them), check() for their results, and a virtual X screen of their own.
+# skipped, without them), a folder of their own, check() for their results, and a virtual X
+# screen of their own.
 for tool in Xvfb xdotool import compare; do
   command -v $tool >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
+# The test's folder $tmp; at its exit the programs it started ($app, $host, $joiner) and the X
+# server are stopped and the folder goes (RF_KEEP=1 keeps it, and says where).
+tmp=$(mktemp -d)
+xvfb= app= host= joiner=
+cleanup() {
+  local p
+  for p in "$app" "$host" "$joiner" "$xvfb"; do [ -n "$p" ] && kill "$p" 2>/dev/null; done
+  if [ -n "${RF_KEEP:-}" ]; then echo "kept: $tmp"; else rm -rf "$tmp"; fi
+}
+trap cleanup EXIT
 fail=0
 check() {  # check WHAT CONDITION...
   local what=$1; shift
