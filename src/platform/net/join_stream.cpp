@@ -1,8 +1,9 @@
 // join_stream.cpp -- a joiner's stream: the host's units, owners and handovers followed in
 // the order they came, this seat's answers sent while it owns the input, and the link kept
-// by a thread of its own until the run is there to keep it.
+// by itself until the run is there to keep it.
 #include "join_stream.h"
 #include <algorithm>
+#include <utility>
 #include "backend.h"
 #include "input.h"
 #include "tape.h"
@@ -43,28 +44,14 @@ JoinStream::~JoinStream() {
 }
 
 void JoinStream::keep_link() {
-  keep_ = true;
-  keeper_ = std::thread([this] {
-    while (keep_) {
-      LinkEvent e;
-      if (!link_->next(e, 10)) continue;
-      std::lock_guard<std::mutex> hold(kept_lock_);
-      kept_.push_back(std::move(e));
-    }
-  });
+  kept_ = true;
+  link_->keep_answering();
 }
 
 // From here on the run's own calls look after the link.
 void JoinStream::take_link() {
-  if (!keep_) return;
-  keep_ = false;
-  keeper_.join();
-  std::vector<LinkEvent> kept;
-  {
-    std::lock_guard<std::mutex> hold(kept_lock_);
-    kept.swap(kept_);
-  }
-  for (const LinkEvent& e : kept) heard(e);
+  if (!std::exchange(kept_, false)) return;
+  for (const LinkEvent& e : link_->take_back()) heard(e);
 }
 
 std::string JoinStream::who() const {

@@ -2,13 +2,10 @@
 // own answers sent while one of its tanks has the input, and the host's link kept answering
 // while the tape so far catches up.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 #include "link.h"
@@ -56,12 +53,9 @@ private:
   bool owning_ = false, leaving_ = false;
   bool host_gone_ = false;
   Seats table_;  // who plays which tank, as the host last said
-  // Until the run first asks the stream (while it catches up with the tape so far), a
-  // thread of its own keeps the link answering, so the host does not take it for gone.
-  std::thread keeper_;
-  std::atomic<bool> keep_{false};
-  std::mutex kept_lock_;
-  std::vector<LinkEvent> kept_;
+  // Until the run first asks the stream (while it catches up with the tape so far), the
+  // link keeps answering by itself, so the host does not take it for gone.
+  bool kept_ = false;
 };
 
 }  // namespace rf::net

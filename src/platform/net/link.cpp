@@ -4,10 +4,12 @@
 #include "link.h"
 #include <enet/enet.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <thread>
+#include <utility>
 #include "lobby_side.h"
 #include "message.h"
 #include "seats.h"
@@ -73,6 +75,10 @@ struct Link::Impl {
   uint32_t next_id = 1;
   std::unique_ptr<LobbySide> lobby;
   std::deque<LinkEvent> pending;  // the lobby's, and a joiner's first
+  // Kept answering by a thread of its own, which alone touches the link until it is joined.
+  std::thread keeper;
+  std::atomic<bool> keeping{false};
+  std::vector<LinkEvent> kept;
 
   bool enet_next(LinkEvent& e, uint32_t wait_ms);
   ~Impl() {
@@ -120,7 +126,7 @@ struct Link::Impl {
 };
 
 Link::Link(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-Link::~Link() = default;
+Link::~Link() { take_back(); }
 
 std::unique_ptr<Link> Link::listen(uint16_t port, size_t max_peers, std::string& why) {
   if (!started()) return why = "the network library could not start", nullptr;
@@ -164,12 +170,32 @@ std::unique_ptr<Link> Link::join_room(const LobbyPlace& lobby, const std::string
     id = impl->adopt(peer);
   } else {
     id = impl->next_id++;
-    impl->lobby->relay_host(id);
+    impl->lobby->relay().through_relay(id);
   }
   impl->pending.push_back({LinkEvent::connected, id, {}, {}});
   std::unique_ptr<Link> link(new Link(std::move(impl)));
   link->route_ = route_text(taken);
   return link;
+}
+
+void Link::keep_answering() {
+  Impl& s = *impl_;
+  if (s.keeping) return;
+  s.keeping = true;
+  s.keeper = std::thread([this, &s] {
+    while (s.keeping) {
+      LinkEvent e;
+      if (next(e, 10)) s.kept.push_back(std::move(e));
+    }
+  });
+}
+
+std::vector<LinkEvent> Link::take_back() {
+  Impl& s = *impl_;
+  if (!s.keeping) return {};
+  s.keeping = false;
+  s.keeper.join();
+  return std::exchange(s.kept, {});
 }
 
 bool Link::open_room(const LobbyPlace& lobby, std::string& invite, std::string& why) {
@@ -237,8 +263,8 @@ bool Link::Impl::enet_next(LinkEvent& e, uint32_t wait_ms) {
 }
 
 void Link::send(uint32_t peer, const std::string& bytes) {
-  if (impl_->lobby && impl_->lobby->carries(peer)) {
-    impl_->lobby->send(peer, bytes);
+  if (impl_->lobby && impl_->lobby->relay().carries(peer)) {
+    impl_->lobby->relay().send(peer, bytes);
     sent_ += bytes.size();
     return;
   }
@@ -250,7 +276,7 @@ void Link::send(uint32_t peer, const std::string& bytes) {
 }
 
 void Link::drop(uint32_t peer) {
-  if (impl_->lobby && impl_->lobby->carries(peer)) return impl_->lobby->drop(peer);
+  if (impl_->lobby && impl_->lobby->relay().carries(peer)) return impl_->lobby->relay().drop(peer);
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return;
   // A peer let go keeps its ENet slot until it has heard goodbye: briefly, even if it is gone.
@@ -263,7 +289,7 @@ void Link::close(uint32_t wait_ms) {
   Impl& s = *impl_;
   if (s.lobby) {
     const uint64_t until = now_ms() + wait_ms;
-    while (!s.lobby->flushed() && now_ms() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!s.lobby->relay().flushed() && now_ms() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     wait_ms = static_cast<uint32_t>(until > now_ms() ? until - now_ms() : 0);
   }
   if (!s.host) return;
@@ -292,7 +318,7 @@ uint16_t Link::port() const {
 }
 
 std::string Link::address(uint32_t peer) const {
-  if (impl_->lobby && impl_->lobby->carries(peer)) return route_text(Route::relay);
+  if (impl_->lobby && impl_->lobby->relay().carries(peer)) return route_text(Route::relay);
   auto it = impl_->peers.find(peer);
   if (it == impl_->peers.end()) return "a peer";
   const std::string at = ip_of(it->second->address) + ":" + std::to_string(it->second->address.port);
@@ -301,7 +327,7 @@ std::string Link::address(uint32_t peer) const {
 
 std::string Link::ip(uint32_t peer) const {
   // The lobby bounds its relayed seats; each counts as an address of its own here.
-  if (impl_->lobby && impl_->lobby->carries(peer)) return "relayed " + std::to_string(peer);
+  if (impl_->lobby && impl_->lobby->relay().carries(peer)) return "relayed " + std::to_string(peer);
   auto it = impl_->peers.find(peer);
   return it == impl_->peers.end() ? std::string() : ip_of(it->second->address);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rf::net {
 
@@ -60,6 +61,11 @@ public:
   // "ADDRESS:PORT" of a peer, for the log; and its address alone, for bounds per address.
   std::string address(uint32_t peer) const;
   std::string ip(uint32_t peer) const;
+  // While its owner is busy elsewhere (a joiner's run catching up with the tape so far), the
+  // link keeps answering by itself, so that the other side does not take it for gone; what
+  // it heard meanwhile is handed back, in order, when the owner takes it again.
+  void keep_answering();
+  std::vector<LinkEvent> take_back();
   // Bytes handed to ENet for sending so far (a measure of the traffic).
   uint64_t bytes_sent() const { return sent_; }
 
