@@ -1,7 +1,8 @@
-// random_text.h -- text drawn from the system's random source (getrandom(2)), every character
-// of its alphabet equally likely: the lobby's invite codes and tokens, the game's join codes.
+// random_text.h -- text drawn from the system's random source (getentropy(3): getrandom(2),
+// or the browser's crypto in a page), every character of its alphabet equally likely: the
+// lobby's invite codes and tokens, the game's join codes.
 #pragma once
-#include <sys/random.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -18,12 +19,11 @@ inline std::string random_text(std::string_view alphabet, size_t n) {
   std::string out;
   while (out.size() < n) {
     uint8_t buf[64];
-    const ssize_t got = getrandom(buf, sizeof buf, 0);
-    if (got < 0) {
+    if (getentropy(buf, sizeof buf) != 0) {
       if (errno == EINTR) continue;
       return {};
     }
-    for (ssize_t i = 0; i < got && out.size() < n; ++i)
+    for (size_t i = 0; i < sizeof buf && out.size() < n; ++i)
       if (buf[i] < limit) out += alphabet[buf[i] % size];
   }
   return out;

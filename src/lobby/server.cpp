@@ -98,6 +98,8 @@ struct Conn {
   size_t queued = 0;
   std::string rx;
   bool closing = false;
+  bool closed_by_peer = false;  // its close came: nothing more may be written to it
+  bool told = false;            // closing: its "refused" line is written
   std::string why;
 };
 
@@ -190,9 +192,18 @@ int Server::ws(lws* wsi, lws_callback_reasons reason, void* user, void* in, size
       auto it = conns.find(id);
       if (it == conns.end()) return -1;
       Conn& c = it->second;
-      if (c.closing) {
+      if (c.closed_by_peer) return -1;
+      // The refusal's line, then the close at the next turn: closed in the same turn, the
+      // library would send the close before the line, which a browser takes for a broken
+      // connection.
+      if (c.closing && !c.told) {
         std::string line = std::string(LWS_PRE, '\0') + "refused " + c.why;
         lws_write(wsi, reinterpret_cast<unsigned char*>(line.data()) + LWS_PRE, line.size() - LWS_PRE, LWS_WRITE_TEXT);
+        c.told = true;
+        lws_callback_on_writable(wsi);
+        return 0;
+      }
+      if (c.closing) {
         const std::string why = c.why.substr(0, 120);
         lws_close_reason(wsi, LWS_CLOSE_STATUS_POLICY_VIOLATION, (unsigned char*)why.data(), why.size());
         return -1;
@@ -206,6 +217,11 @@ int Server::ws(lws* wsi, lws_callback_reasons reason, void* user, void* in, size
       c.queued -= n;
       c.out.pop_front();
       if (!c.out.empty()) lws_callback_on_writable(wsi);
+      return 0;
+    }
+    case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: {
+      // The library answers the close itself; a frame of ours after it would break the protocol.
+      if (auto it = conns.find(id); it != conns.end()) it->second.closed_by_peer = true;
       return 0;
     }
     case LWS_CALLBACK_CLOSED: {

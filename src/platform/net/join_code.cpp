@@ -1,5 +1,5 @@
-// join_code.cpp -- join codes from getrandom(2), without the bias of a plain remainder, and
-// their comparison in constant time.
+// join_code.cpp -- join codes from the system's random source, without the bias of a plain
+// remainder, and their comparison in constant time.
 #include "join_code.h"
 #include <cstdint>
 #include "random_text.h"

@@ -12,7 +12,7 @@
 #include "join_command.h"
 #include "join_stream.h"
 #include "lobby_client.h"
-#include "lobby_side.h"
+#include "relay.h"
 #include "tape.h"
 #include "tape_files.h"
 
@@ -20,6 +20,7 @@ namespace rf::net {
 namespace {
 
 SeatArgs args;
+std::string invite_code;
 std::unique_ptr<HostStream> host;
 std::unique_ptr<JoinStream> joiner;
 
@@ -159,6 +160,7 @@ int open_room(const SeatArgs& a, std::unique_ptr<Link> link) {
   lobby_place(a.lobby, place);
   std::string invite, why;
   if (!link->open_room(place, invite, why)) return note("cannot open a room on the lobby at " + a.lobby + ": " + why), EXIT_NETWORK;
+  invite_code = invite;
   if (!a.invite_file.empty() && !write_invite(a.invite_file, invite))
     return note("cannot write the invite code to " + a.invite_file), EXIT_NETWORK;
   const uint16_t port = link->port();
@@ -167,8 +169,10 @@ int open_room(const SeatArgs& a, std::unique_ptr<Link> link) {
   host->invite(command);
   keep_hosts_tanks(a);
   note("hosting a network match through the lobby at " + a.lobby + ", invite code " + invite + "; to join it: " +
-       command + "; a player on this network also with");
-  for (const std::string& command : join_commands(port, typed_code(invite))) note("  " + command);
+       command + (port ? "; a player on this network also with" : ""));
+  // A host with no port of its own (a page) takes its seats through the lobby alone.
+  if (port)
+    for (const std::string& command : join_commands(port, typed_code(invite))) note("  " + command);
   note(std::string("  (") + TANK_N_MEANS + ")");
   return -1;
 }
@@ -222,6 +226,8 @@ int open_seat(const SeatArgs& a, const std::string& joiner_tape) {
   return -1;
 }
 
+const std::string& room_invite() { return invite_code; }
+
 int start_seat() {
   if (host) {
     if (tape::mode() != tape::Mode::record)
@@ -249,6 +255,7 @@ void close_seat(int code) {
   if (joiner) joiner->close(code == 0 ? "the player left" : "its game stopped");
   host.reset();
   joiner.reset();
+  invite_code.clear();
 }
 
 }  // namespace rf::net

@@ -42,6 +42,8 @@ bool seat_options_agree(const SeatArgs& a, std::string& why);
 // Before the run: a host listens and prints the command that joins it; a joiner joins and
 // writes the tape so far to joiner_tape. The exit code when it cannot, else -1.
 int open_seat(const SeatArgs& a, const std::string& joiner_tape);
+// The invite code of the host's room on the lobby once it is open; else empty.
+const std::string& room_invite();
 // The run's tape has started (the host's recording, the joiner's resuming the tape so far):
 // the seat takes part from here, a host waiting first for --wait-for seats. The exit code
 // when it cannot, else -1.

@@ -13,6 +13,7 @@ namespace rf::net {
 namespace {
 
 const char* program = "ridgefire";
+void (*noted)(const std::string&) = nullptr;
 
 std::string tank_list(const std::vector<uint8_t>& tanks) {
   std::string s;
@@ -33,9 +34,12 @@ uint64_t now_ms() {
 
 void set_program_name(const char* name) { program = name; }
 
+void also_note(void (*also)(const std::string& line)) { noted = also; }
+
 void note(const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", program, line.c_str());
   std::fflush(stderr);
+  if (noted) noted(line);
 }
 
 HostSeats::HostSeats(std::unique_ptr<Link> link, Identity me, std::string code)

@@ -40,6 +40,8 @@ uint64_t now_ms();
 // One line on stderr about the network, prefixed with the program's name.
 void note(const std::string& line);
 void set_program_name(const char* name);
+// Every note goes to `also` as well (a page shows them on its line); null: stderr alone.
+void also_note(void (*also)(const std::string& line));
 
 class HostSeats {
 public:

@@ -42,6 +42,9 @@ public:
   // While the run follows another machine's answers (network play) and waits for them: one
   // look at the window (its events taken in, the screen presented when due), no waiting.
   virtual void stand_by() {}
+  // The run plays a resumed tape without the backend, and this was a while: a backend whose
+  // page runs only while the game waits lets it run, taking nothing in.
+  virtual void unseen() {}
   // Whether time here is real: a follower then keeps the pace of its delays and frames with
   // the backend's own delay and retrace (what they take in is not the game's input then).
   virtual bool paced() { return true; }
@@ -81,6 +84,7 @@ public:
   void text_mode() override { inner_.text_mode(); }
   uint64_t stamp_ms() override { return inner_.stamp_ms(); }
   void stand_by() override { inner_.stand_by(); }
+  void unseen() override { inner_.unseen(); }
   bool paced() override { return inner_.paced(); }
   void caption(const std::string& news) override { inner_.caption(news); }
   bool take_over_asked() override { return inner_.take_over_asked(); }

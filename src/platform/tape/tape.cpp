@@ -45,6 +45,7 @@ struct Tape {
   uint32_t last_tod = 0;
   bool follows = false;     // a resumed tape goes live following its stream
   Unit fed;                 // the unit fed last: a stream's is gone once it is taken
+  uint32_t unseen = 0;      // calls a resumed tape answered
   bool closed = false;      // the match's end is marked (recording) or checked (playing)
   uint16_t last_game = 0;   // of the last mark written: a new game syncs the tape to the disk
   // Watching and checking: the tape's turns, the place of the last one played (-1 before
@@ -431,6 +432,8 @@ bool calls_backend(Unit::Kind kind, bool input_poll) {
     return true;
   }
   if (t.mode != Mode::resume) return true;
+  // A long tape resumed: its page may run now and then meanwhile.
+  if ((++t.unseen & 0xFF) == 0) backend().unseen();
   if (t.empties) return false;
   const Unit* u = next_unit();
   if (u && !u->has_quit()) return false;

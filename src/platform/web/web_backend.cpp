@@ -24,6 +24,8 @@
 #include "web_keys.h"
 #include "web_page.h"
 #include "web_replay.h"
+#include "web_seat.h"
+#include "web_seat_page.h"
 #include "web_tape.h"
 #include "web_tape_page.h"
 
@@ -33,7 +35,7 @@ namespace {
 constexpr double FRAME_MS = 1000.0 / 60;
 constexpr uint32_t FAST_FACTOR = FastClock::FACTOR;  // fast-forward: every DELAY this many times shorter
 // A hidden tab pauses the game: nothing is shown or heard there, and its showing again ends
-// the sleep.
+// the sleep. A network seat plays on hidden: the others' match goes on.
 constexpr double PAUSED_MS = 60000;
 const char* const TITLE = "RIDGEFIRE";
 const char* const FAST_TITLE = "RIDGEFIRE - fast-forward x8";
@@ -86,8 +88,17 @@ public:
     pad_.press(static_cast<pad::Button>(button), down, static_cast<uint64_t>(now()));
     rf_web_wake();
   }
+  // A watched tape's news is the watcher's line; a network match's goes in the title, as
+  // the window's does (who this page is, whose input counts).
   void caption(const std::string& news) override {
     if (tape::mode() == tape::Mode::watch) replay_line(news);
+    else rf_web_set_title((std::string(TITLE) + (news.empty() ? "" : " - " + news)).c_str());
+  }
+  // A hidden page's timers are slowed by the browser: a seat there follows the others' play
+  // as fast as it comes rather than at its pace.
+  bool paced() override { return !hidden_; }
+  void unseen() override {
+    if (now() - last_yield_ >= FRAME_MS) sleep(0);
   }
 
 private:
@@ -348,8 +359,9 @@ bool WebBackend::maybe_present(double t, double deadline) {
 // 100 ms, after a second 50 ms, or half a second when the game has not read a clock for a
 // second), ended at once by an event, so loops that spin on a poll cost next to nothing. A hidden tab sleeps until it shows again: the game is paused there.
 void WebBackend::service(bool may_idle, double deadline) {
-  while (hidden_ && !checking) sleep(PAUSED_MS);
+  while (hidden_ && !checking && !page_seated()) sleep(PAUSED_MS);
   if (rf_web_tape_waiting()) take_dropped_tape();
+  if (rf_web_host_waiting()) take_host_request();
   take_replay_jump();
   bool input = take_events();
   double t = now();

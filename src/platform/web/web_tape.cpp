@@ -15,6 +15,8 @@
 #include "web_page.h"
 #include "web_replay.h"
 #include "web_replay_page.h"
+#include "web_seat.h"
+#include "web_seat_page.h"
 #include "web_tape_page.h"
 
 namespace rf {
@@ -26,16 +28,19 @@ const char* const CURRENT = "current.rftape";
 struct Run {
   // check: the dropped tape played through as fast as the page goes, shown only once it has
   // played to its end without parting from the game.
-  enum How { new_match, resume, check, watch } how = new_match;
+  // host, join: a network match's seat, through the page's lobby.
+  enum How { new_match, resume, check, watch, host, join } how = new_match;
   std::string tape;                      // check, watch: the dropped tape
   std::string at;                        // watch: from that turn on (a link's &at=G.T)
   std::optional<tape::Rewind> rewind;    // watch: the tape again, to a turn behind the one shown
   bool link = false;                     // watch: the page's link brought the tape
+  net::SeatArgs seat{};                  // host, join
 };
 Run next;
 bool follow = false;   // another run begins at once, without waiting for a dropped tape
 bool running = false;  // a run is going: a dropped tape ends it
 std::string dropped;   // a dropped tape that reads well, to be checked after this run
+bool host_asked = false;  // Host a match was pressed: the next run hosts
 int (*game)() = nullptr;
 
 void say(const std::string& line) { rf_web_say(line.c_str()); }
@@ -53,6 +58,29 @@ std::string finished_name(int64_t started) {
 }
 
 Run back_to_the_match();
+
+// The match the page keeps is offered for download before a network match takes its place.
+void offer_kept() {
+  const char* const KEPT = "kept.rftape";
+  if (rf_web_tape_kept(KEPT)) rf_web_tape_offer(KEPT, "ridgefire-unfinished.rftape");
+}
+
+// The page's seat opened, and the run's tape begun as the seat's: a host records a new
+// match, a joiner resumes the tape so far. False with the page's line said.
+bool open_seat_run() {
+  offer_kept();
+  std::string why;
+  if (!open_page_seat(next.seat, CURRENT, why)) {
+    say(why + "; the game goes on");
+    next = back_to_the_match();
+    follow = true;
+    return false;
+  }
+  if (next.how == Run::join) tape::replay(CURRENT, tape::Mode::resume);
+  else tape::record(CURRENT, std::time(nullptr));
+  tape::record_also(keep);
+  return true;
+}
 
 // A tape that cannot be played, or parts from the game: its line. A dropped tape that fails
 // its check leaves the match as it was; the kept match, when it was that tape, is given up
@@ -98,11 +126,13 @@ int play() {
     } else if (next.how == Run::resume) {
       tape::replay(CURRENT, tape::Mode::resume);
       tape::record_also(keep);
+    } else if (next.how == Run::host || next.how == Run::join) {
+      if (!open_seat_run()) return 0;
     } else if (tape::record(CURRENT, std::time(nullptr))) {
       tape::record_also(keep);
     }
     // A new match shows its seed when it draws it; a tape's is in its header.
-    if (next.how != Run::new_match) rf_web_show_seed(tape::header().seed);
+    if (next.how != Run::new_match && next.how != Run::host) rf_web_show_seed(tape::header().seed);
   } catch (const tape::TapeError& e) {
     return bad_tape(e.what());
   }
@@ -111,8 +141,9 @@ int play() {
   int code = 0;
   running = true;
   check_fast(next.how == Run::check);
+  const bool seat = next.how == Run::host || next.how == Run::join;
   try {
-    code = game();
+    code = seat ? seat_game(game) : game();
   } catch (const tape::Rewind& r) {
     // The watcher asked for a turn behind the one shown: the program starts again at once.
     tape::stop();
@@ -130,7 +161,8 @@ int play() {
   check_fast(false);
   running = false;
   const tape::Mode mode = tape::mode();
-  const bool finished = mode == tape::Mode::record && code == 0 && !tape::quit_recorded();
+  // A seat follows the host to the match's end.
+  const bool finished = (mode == tape::Mode::record || mode == tape::Mode::follow) && code == 0 && !tape::quit_recorded();
   const int64_t started = tape::header().started;
   tape::stop();
   if (code != 0) return code;
@@ -148,6 +180,10 @@ int play() {
     say("The match is over: reload the page for a new one.");
   } else if (mode == tape::Mode::watch) {
     say("The tape is over: reload the page to play, or drop another tape here.");
+  } else if (seat) {
+    // The host gone, or the page's player left: the page keeps the match, to play on alone.
+    rf_web_forget_join();
+    say("The network match is over here; its tape is kept: reload the page to play it on alone.");
   }
   return code;
 }
@@ -178,6 +214,12 @@ void take_dropped_tape() {
   if (running) input::quit();  // the run ends as a closed window's would: the match is kept
 }
 
+void take_host_request() {
+  if (host_asked) return;
+  host_asked = true;
+  if (running) input::quit();  // the run ends as a closed window's would: the match is kept
+}
+
 void stop_on_page(const std::string& message) {
   rf_web_stop(message.c_str(), 0);
   for (;;) rf_web_sleep(1e9);  // the page stays as it is: the reason, and what to do
@@ -189,6 +231,13 @@ int run_web_game(int (*program)(), void (*reset)()) {
   ::mkdir(FOLDER, 0755);
   ::chdir(FOLDER);
   if (resumes()) next.how = Run::resume;
+  while (rf_web_seat_reading()) rf_web_sleep(100);  // ended by the reading's end
+  std::string why;
+  net::SeatArgs seat;
+  const bool joining = page_join(seat, why);
+  if (joining) next = Run{Run::join, {}, {}, {}, false, seat};
+  else if (!why.empty()) say(why + "; the game goes on");
+  rf_web_show_host(!joining);
   // A page opened by a link to a tape shows the tape first; the kept match waits meanwhile.
   char at[160];
   while (rf_web_link_reading()) rf_web_sleep(100);  // ended by the reading's end
@@ -198,12 +247,16 @@ int run_web_game(int (*program)(), void (*reset)()) {
   for (;;) {
     follow = false;
     run_with_web(play);
-    while (!follow && dropped.empty()) {
-      rf_web_sleep(60000);  // a dropped tape ends it
+    while (!follow && dropped.empty() && !host_asked) {
+      rf_web_sleep(60000);  // a dropped tape or Host a match ends it
       take_dropped_tape();
+      if (rf_web_host_waiting()) take_host_request();
     }
     if (!dropped.empty()) next = Run{Run::check, dropped, {}, {}, false};
     dropped.clear();
+    if (host_asked && page_host(seat, why)) next = Run{Run::host, {}, {}, {}, false, seat};
+    else if (host_asked) say(why);
+    host_asked = false;
     reset();
   }
 }

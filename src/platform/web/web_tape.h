@@ -17,6 +17,10 @@ int run_web_game(int (*program)(), void (*reset)());
 // run goes on.
 void take_dropped_tape();
 
+// Host a match was pressed: the run ends as a closed window's would (its match kept), and
+// the next one hosts a network match through the page's lobby.
+void take_host_request();
+
 // The game stopped with its own message (a data file missing or damaged): the page says it,
 // with what to do, and goes no further.
 [[noreturn]] void stop_on_page(const std::string& message);
