@@ -36,11 +36,12 @@ async function serve() {
   return server;
 }
 
-// Debian's Chromium, headless, with a profile of its own that it leaves behind.
-async function launch() {
+// Debian's Chromium, headless, with a profile of its own that it leaves behind; more are
+// further command-line switches.
+async function launch(more = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rf-chromium-'));
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`, ...more];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({
     executablePath: process.env.RF_CHROMIUM || '/usr/bin/chromium', headless: true, args,

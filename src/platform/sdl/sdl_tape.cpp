@@ -95,23 +95,6 @@ bool unfinished_name(const fs::path& p) {
   return name.rfind(UNFINISHED, 0) == 0 && finished_name(name.substr(UNFINISHED.size()));
 }
 
-// The match on a tape file: none when it is empty or holds no whole header, or no input and
-// no turn after it (a window closed before anything was done); started is when it began.
-bool holds_match(const fs::path& p, int64_t& started) {
-  std::string bytes, why;
-  tape::Reader r;
-  if (!tape::read_tape(p.string(), bytes, why)) return false;
-  if (r.open(bytes)) {
-    started = r.header().started;
-    for (; r.peek(); r.take())
-      if (!r.peek()->events.empty() || r.peek()->kind == tape::Unit::mark) return true;
-    return false;
-  }
-  // A tape gone wrong after its header is kept all the same: the match is somebody's.
-  return r.error() != "it is empty" && r.error() != "it is not a tape" &&
-         r.error() != "it is cut short in its header" && r.error() != "its header is corrupt";
-}
-
 // The unfinished tapes beyond the last five go, but for those a window is playing.
 void prune_unfinished(const fs::path& dir) {
   std::vector<fs::path> kept;
@@ -134,7 +117,7 @@ fs::path own_tape(const fs::path& dir, const fs::path& current) {
     case tape::Claim::failed: return current;  // recording says why it cannot
     case tape::Claim::ours: {
       int64_t started = 0;
-      if (!holds_match(current, started)) return current;
+      if (!tape::holds_match(current.string(), started)) return current;
       const fs::path aside = dated(dir, UNFINISHED, started ? started : now);
       std::error_code ec;
       fs::rename(current, aside, ec);
@@ -176,7 +159,7 @@ int choose_tape(WindowTapes& t, const fs::path& dir, const fs::path& current) {
   if (t.how == WindowTapes::resume && t.tape.empty()) {
     int64_t started = 0;
     const tape::Claim h = current.empty() ? tape::Claim::failed : tape::claim(current.string(), false);
-    if (h == tape::Claim::ours && holds_match(current, started)) {
+    if (h == tape::Claim::ours && tape::holds_match(current.string(), started)) {
       t.tape = current.string();
     } else {
       if (h == tape::Claim::theirs)

@@ -265,6 +265,21 @@ bool read_tape(const std::string& path, std::string& bytes, std::string& why) {
   return true;
 }
 
+bool holds_match(const std::string& path, int64_t& started) {
+  std::string bytes, why;
+  Reader r;
+  if (!read_tape(path, bytes, why)) return false;
+  if (r.open(bytes)) {
+    started = r.header().started;
+    for (; r.peek(); r.take())
+      if (!r.peek()->events.empty() || r.peek()->kind == Unit::mark) return true;
+    return false;
+  }
+  // A tape gone wrong after its header is kept all the same: the match is somebody's.
+  return r.error() != "it is empty" && r.error() != "it is not a tape" &&
+         r.error() != "it is cut short in its header" && r.error() != "its header is corrupt";
+}
+
 uint64_t data_hash() {
   uint64_t h = FNV64;
   for (const char* name : {"data.dat", "pix.dat", "intro.dat"}) {

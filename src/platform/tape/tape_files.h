@@ -71,6 +71,10 @@ private:
 // without waiting on a pipe, its header looked at first and no more read than it held when
 // opened and MAX_TAPE_BYTES.
 bool read_tape(const std::string& path, std::string& bytes, std::string& why);
+// The match on the tape at path: none when it is empty or holds no whole header, or no
+// input and no turn after it (a game closed before anything was done); started is when it
+// began.
+bool holds_match(const std::string& path, int64_t& started);
 // Of data.dat, pix.dat and intro.dat where the game reads them; a missing file counts as such.
 uint64_t data_hash();
 // A turn's checksum with the random source's state folded in.

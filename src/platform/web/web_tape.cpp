@@ -11,6 +11,7 @@
 #include <string>
 #include "input.h"
 #include "tape.h"
+#include "tape_files.h"
 #include "web_backend.h"
 #include "web_page.h"
 #include "web_replay.h"
@@ -47,22 +48,26 @@ void say(const std::string& line) { rf_web_say(line.c_str()); }
 
 void keep(const std::string& bytes, bool anew) { rf_web_tape_keep(bytes.data(), bytes.size(), anew); }
 
-// A finished tape is named for the moment its match began, in the player's time.
-std::string finished_name(int64_t started) {
+// A tape is named for the moment its match began, in the player's time: "ridgefire-" and
+// the date, after what (a finished match's has nothing).
+std::string tape_name(int64_t started, const char* what = "") {
   const std::time_t t = static_cast<std::time_t>(started);
   std::tm tm{};
   localtime_r(&t, &tm);
-  char name[48];
-  std::strftime(name, sizeof name, "ridgefire-%Y-%m-%d-%H%M%S.rftape", &tm);
-  return name;
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d-%H%M%S", &tm);
+  return std::string("ridgefire-") + what + date + ".rftape";
 }
 
 Run back_to_the_match();
 
-// The match the page keeps is offered for download before a network match takes its place.
+// The match the page keeps, when it holds one, is offered for download before a network
+// match takes its place.
 void offer_kept() {
   const char* const KEPT = "kept.rftape";
-  if (rf_web_tape_kept(KEPT)) rf_web_tape_offer(KEPT, "ridgefire-unfinished.rftape");
+  int64_t started = 0;
+  if (rf_web_tape_kept(KEPT) && tape::holds_match(KEPT, started))
+    rf_web_tape_offer(KEPT, tape_name(started, "unfinished-").c_str());
 }
 
 // The page's seat opened, and the run's tape begun as the seat's: a host records a new
@@ -174,7 +179,7 @@ int play() {
     say(std::string("TAPE: ") + CURRENT + ": its match had ended; reload the page for a new one");
     rf_web_tape_forget();
   } else if (finished) {
-    rf_web_tape_offer(CURRENT, finished_name(started).c_str());
+    rf_web_tape_offer(CURRENT, tape_name(started).c_str());
     replay_shown(false, CURRENT);
     rf_web_tape_forget();
     say("The match is over: reload the page for a new one.");
