@@ -1,12 +1,13 @@
 # setup.sh -- shared by ./run and ./test: installs missing build packages, configures a build.
 # Sourced, not run. rf_setup DIR [cmake options...] leaves a configured tree in DIR.
 
-RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libenet-dev libgtest-dev libbenchmark-dev"
+RF_PACKAGES="cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libenet-dev libwebsockets-dev libgtest-dev libbenchmark-dev"
 # What cpack -G DEB needs to make the Debian package (the suite makes one).
 RF_PACKAGING="dpkg-dev file lintian"
 # What web/build needs for the browser version, and the web tests for driving it.
 RF_WEB_PACKAGES="emscripten brotli"
-RF_WEB_TEST_PACKAGES="chromium"
+# (openssl makes the certificate of the browser seat's lobby over TLS.)
+RF_WEB_TEST_PACKAGES="chromium openssl"
 
 rf_install_packages() {
   local missing=() p

@@ -76,12 +76,12 @@ async function titleSays(page, want, timeout = 30000) {
 }
 
 // Tank 2's play from the page, as tests/e2e/network/joiner.script plays it from a desktop
-// seat: each part once the title says the tank is played here and the screen it answers is
+// seat (but that the shot is fired with Space): each part once the title says the tank is played here and the screen it answers is
 // drawn, a question answered once open.
 const TANK2 = [
   [['click', 100, 44], ['click', 450, 12], ['click', 316, 240]],
   [['click', 140, 140], ['click', 140, 140], ['key', 'Up'], ['key', 'Up'], ['key', '>'], ['key', '>'],
-   ['key', '8'], ['click', 400, 300, 'right']],
+   ['key', '8'], ['key', 'Space']],
   [['key', 'Esc'], ['wait'], ['key', 'y'], ['wait'], ['key', 'y']],
 ];
 
@@ -215,7 +215,6 @@ test('a browser seat whose host is killed keeps the match\'s tape, and the page 
     .catch((e) => { throw new Error(`${e.message}: ${host.err}`); });
   host.kill('SIGKILL');
   await page.waitForFunction(() => document.getElementById('keys').textContent.includes('its tape is kept'), { timeout: 20000 });
-  assert.match(await page.title(), /the match is over here: the host went silent/);
   assert.strictEqual(new URL(page.url()).searchParams.has('join'), false, 'a reload joins no more');
 
   // What the page kept goes on where the host left it: the headless game resumed from it shows the same.

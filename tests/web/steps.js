@@ -6,10 +6,9 @@
 const BROWSER_KEY = { Enter: 'Enter', Esc: 'Escape', Up: 'ArrowUp', Down: 'ArrowDown',
                       Left: 'ArrowLeft', Right: 'ArrowRight', Space: 'Space' };
 
-// ['key', K], ['type', TEXT], ['click', X, Y] (a screen pixel; ['click', X, Y, 'right'] with
-// the right button), ['wait', MS]
+// ['key', K], ['type', TEXT], ['click', X, Y] (a screen pixel), ['wait', MS]
 function scriptLines(actions) {
-  return actions.map(([what, a, b, c]) => (what === 'click' ? `click ${a} ${b}${c ? ` ${c}` : ''}` : `${what} ${a}`));
+  return actions.map(([what, a, b]) => (what === 'click' ? `click ${a} ${b}` : `${what} ${a}`));
 }
 
 // The page point of screen pixel (x, y): the centre of its square on the canvas.
@@ -21,12 +20,12 @@ async function pagePoint(page, x, y) {
 }
 
 async function perform(page, actions) {
-  for (const [what, a, b, c] of actions) {
+  for (const [what, a, b] of actions) {
     if (what === 'key') await page.keyboard.press(BROWSER_KEY[a] || a);
     else if (what === 'type') await page.keyboard.type(a);
     else if (what === 'click') {
       const [px, py] = await pagePoint(page, a, b);
-      await page.mouse.click(px, py, { delay: 20, button: c || 'left' });
+      await page.mouse.click(px, py, { delay: 20 });
     }
     // a wait is the headless clock's: the page waits for the picture instead
   }

@@ -47,6 +47,7 @@ private:
 class Lockstep : public tape::Stream {
 public:
   ~Lockstep() override;
+  void kept_pace() override { service_now_and_then(); }
 
 protected:
   // The run's tape has started: the stream is the run's from here.

@@ -135,6 +135,7 @@ void Relay::heard(const LobbyEvent& e, std::deque<LinkEvent>& events, uint32_t& 
                   const std::function<void(std::string_view)>& line) {
   if (e.kind == LobbyEvent::closed) {
     if (hosting_) note("the lobby closed the connection (" + e.bytes + "): no one more joins by the invite code");
+    else note("the lobby closed the connection (" + e.bytes + ")");
     for (auto& [peer, at] : heard_) events.push_back({LinkEvent::gone, peer, {}, "lost the lobby's relay"});
     relay_seat_.clear();
     heard_.clear();

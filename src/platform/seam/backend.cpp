@@ -6,6 +6,7 @@
 #include "graph.h"
 #include "input.h"
 #include "outside.h"
+#include "stream.h"
 #include "tape.h"
 
 namespace rf {
@@ -49,13 +50,16 @@ void wait_input() {
   delivered();
 }
 
+// A follower that keeps its pace waits as the owner did, and its stream hears of it.
 void delay(uint32_t ms) {
   if (to_backend() || paces()) backend().delay(ms);
+  if (paces()) tape::stream()->kept_pace();
   delivered();
 }
 
 void retrace() {
   if (to_backend() || paces()) backend().retrace();
+  if (paces()) tape::stream()->kept_pace();
   delivered();
 }
 

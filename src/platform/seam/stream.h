@@ -23,6 +23,9 @@ public:
   // The game hands the input to tank n's player, and back to the host's.
   virtual void for_tank(uint8_t n) = 0;
   virtual void for_host() = 0;
+  // The run following waited out a delay or a frame to keep its pace: a run of empty
+  // deliveries may hold many, so the link is looked after here as well.
+  virtual void kept_pace() {}
 };
 
 // The stream of this run, null without one; attaching none detaches it.

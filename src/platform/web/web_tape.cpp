@@ -166,8 +166,10 @@ int play() {
   check_fast(false);
   running = false;
   const tape::Mode mode = tape::mode();
-  // A seat follows the host to the match's end.
-  const bool finished = (mode == tape::Mode::record || mode == tape::Mode::follow) && code == 0 && !tape::quit_recorded();
+  // A seat follows the host to the match's end, unless the host went before it.
+  const bool cut_off = mode == tape::Mode::follow && tape::ended();
+  const bool finished = (mode == tape::Mode::record || (mode == tape::Mode::follow && !cut_off)) && code == 0 &&
+                        !tape::quit_recorded();
   const int64_t started = tape::header().started;
   tape::stop();
   if (code != 0) return code;
