@@ -4,9 +4,8 @@
 // their content from what is kept.
 'use strict';
 const KEPT = 'ridgefire-@VERSION@';
-const FRESH = ['./', 'index.html', 'files.json', 'manifest.webmanifest', 'icon.png'];
-// Asked of the network first too, though a site may have none: the lobby the site names.
-const ASKED_FIRST = [...FRESH, 'lobby.json'];
+// (lobby.json: the lobby the site names for network matches.)
+const FRESH = ['./', 'index.html', 'files.json', 'manifest.webmanifest', 'icon.png', 'lobby.json'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -29,7 +28,7 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== location.origin) return;
   const url = new URL(request.url);
-  const fresh = request.mode === 'navigate' || ASKED_FIRST.some((f) => url.pathname.endsWith('/' + f.replace('./', '')));
+  const fresh = request.mode === 'navigate' || FRESH.some((f) => url.pathname.endsWith('/' + f.replace('./', '')));
   event.respondWith((async () => {
     const cache = await caches.open(KEPT);
     // A navigation with ?seed=N is the page itself.
