@@ -212,7 +212,10 @@ void JoinStream::for_tank(uint8_t n) {
       owning_ = true;
       out_.restart(pos_);
       take_the_input();
-      return news(tank_name(n) + " is played here");
+      news(tank_name(n) + " is played here");
+      // Its host went before this seat took the input: it stops as a seat playing then does.
+      if (host_gone_) input::quit();
+      return;
     }
     if (host_gone_ || tape::ended()) return;  // the run ends at its next delivery
     wait_a_little();
